@@ -1,0 +1,11 @@
+// What follows a flight that reached the ground: the crash and landing screens, their tunes, the take-off.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t tunePlayed;
+
+void showCrash();
+void showLanding();
+void playOutcomeTune();
+void takeOffOrFail(int16_t landX, int16_t landY, int16_t fuelLeft, int16_t pauseUnit);

@@ -1,0 +1,14 @@
+// The answers of the set-up dialogue and the two run flags, read and set all over the game.
+#pragma once
+
+#include <cstdint>
+
+struct GameSettingsValues {
+    uint8_t soundOn = 0;      // 1 = sound on; nothing else counts as on
+    int32_t speedSetting = 0; // the pause unit in milliseconds, as typed
+    char levelDigit = 0;      // '1' to '4' during a run, '5' once the run is over
+};
+extern GameSettingsValues GameSettings;
+
+extern uint8_t quitRequested;    // q pressed in the title menu or in flight; ends the menu loop
+extern uint8_t missionSucceeded; // some flight of this run landed with at least 149 litres

@@ -1,0 +1,88 @@
+// The back end for tests: the real game runs on scripted keys and console lines, a virtual clock that
+// pauses move instantly, and records what it did (console transcript, tones, framebuffer, exit code).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Thrown when the game waits for input that the script no longer holds: a clear test failure, not a hang.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One tone the speaker sounded, in virtual milliseconds.
+struct ToneRecord {
+    uint16_t hz;
+    uint64_t startMs;
+    uint64_t endMs; // equal to startMs until the tone ends
+};
+
+// The marker the transcript holds where the game cleared the text screen.
+inline constexpr std::string_view clearMarker = "<clear>\n";
+
+class ScriptedBackend : public Backend {
+public:
+    ScriptedBackend();
+
+    // ---- The script ----
+    // Keys available at once, in order (each character one key code).
+    void queueKeys(std::string_view codes);
+    // One key that becomes available when the virtual clock reaches atMs.
+    void queueKeyAt(uint64_t atMs, uint8_t code);
+    // One key that becomes available once the game has tested for a key `tests` times in all.
+    void queueKeyAfterTests(uint64_t tests, uint8_t code);
+    // A console line as the player types it (without the Enter).
+    void queueLine(std::string_view line);
+    // After the last scripted line, standard input reads as closed instead of failing the test.
+    void closeInputAfterLines();
+    // The time of day and date at virtual time 0 (the defaults are 12:00:00.00 on Monday 07/03/2022).
+    void setStartClock(TimeOfDay time, CalendarDate date);
+    // Makes the graphics start fail with this code.
+    void failGraphicsStart(int16_t code);
+    // Makes the n-th (1-based) call of a file operation fail with errno, or move only shortBytes bytes.
+    void injectFileFault(FileOperation op, int occurrence, FileFault fault);
+
+    // ---- What happened ----
+    const std::string& transcript() const { return transcript_; }
+    const std::vector<ToneRecord>& tones() const { return tones_; }
+    uint64_t virtualMs() const { return nowMs_; }
+    uint64_t keyTests() const { return keyTests_; }
+    bool screenOpen() const { return screenOpen_; }
+    // Writes the framebuffer as an RGB PNG in the palette's colours; false when it cannot.
+    bool savePng(const std::filesystem::path& path) const;
+
+    // ---- Backend ----
+    int16_t openScreen() override;
+    void closeScreen() override;
+    bool keyWaiting() override;
+    uint8_t readKey() override;
+    void toneOn(uint16_t hz) override;
+    void toneOff() override;
+    void pauseMs(uint16_t ms) override;
+    CalendarDate dateNow() override;
+    TimeOfDay timeNow() override;
+    bool consoleWrite(std::string_view text) override;
+    bool consoleClear() override;
+    std::optional<std::string> consoleReadLine() override;
+    [[noreturn]] void endProgram(int code) override;
+    FileFault fileFault(FileOperation op) override;
+
+private:
+    // (the helper that builds this file fills in its private state)
+    std::string transcript_;
+    std::vector<ToneRecord> tones_;
+    uint64_t nowMs_ = 0;
+    uint64_t keyTests_ = 0;
+    bool screenOpen_ = false;
+};
+
+// Installs the back end, runs the entry (normally runProgram) and returns the exit code the game ended
+// with. A ScriptExhausted failure propagates to the test.
+int runScripted(ScriptedBackend& backend, void (*entry)());

@@ -1,0 +1,5 @@
+// The credits and instructions pages of the title menu.
+#pragma once
+
+void showCredits();
+void showInstructions();
