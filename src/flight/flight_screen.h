@@ -7,6 +7,8 @@
 extern uint8_t topBorderRestored;
 
 std::string numberText(int32_t value);
+// The five label texts in the current colour, size 1, horizontal (drawn green, erased black).
+void writePanelLabels();
 void drawPanelLabels();
 void drawPanelValues();
 void erasePanelValues();

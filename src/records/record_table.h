@@ -3,19 +3,30 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/services.h"
 
 inline constexpr std::size_t recordSize = 1813; // bytes of one whole table on disk
+inline constexpr std::string_view recordFileName = "quarvel.dat";
+inline constexpr std::string_view freshName = "N\\A"; // the name of an entry nobody has earned yet
+inline constexpr char freshLevel = '0';
 
 struct RecordTableValues {
     // Entry i of the game's 1-to-7 numbering is element i - 1; entry 1 is the top of the table.
-    std::array<std::string, 7> names; // up to 255 bytes each
-    std::array<char, 7> levels;       // '0' to '4'
-    std::array<int16_t, 7> speeds;
+    // A table made without values holds seven fresh entries ("N\A", '0', 0).
+    std::array<std::string, 7> names{std::string(freshName), std::string(freshName), std::string(freshName),
+                                     std::string(freshName), std::string(freshName), std::string(freshName),
+                                     std::string(freshName)}; // up to 255 bytes each
+    std::array<char, 7> levels{freshLevel, freshLevel, freshLevel, freshLevel,
+                               freshLevel, freshLevel, freshLevel}; // '0' to '4'
+    std::array<int16_t, 7> speeds{};
+
+    bool operator==(const RecordTableValues&) const = default;
 };
-extern RecordTableValues RecordTable;
+extern RecordTableValues RecordTable; // seven fresh entries until the file or a success says otherwise
 extern int16_t recordPlace;    // 1 to 7, or 0 when no place was found
 extern std::string playerName; // at most 12 characters
 extern RecordFile recordFile;
@@ -26,3 +37,11 @@ void findRecordPlace(char newLevel);
 void shiftRecordsDown();
 void enterRecordName(int16_t entrySpeed, char entryLevel);
 void listRecordTable();
+
+// One record of the file, field by field: a name slot of a length byte and 255 bytes per entry (unused
+// bytes 0), then the seven level characters, then the seven speeds as little-endian signed 16-bit numbers.
+using RecordBytes = std::array<uint8_t, recordSize>;
+RecordBytes encodeRecordTable(const RecordTableValues& table);
+RecordTableValues decodeRecordTable(std::span<const uint8_t, recordSize> bytes);
+// Writes RecordTable to recordFile as one record at the file position.
+void writeRecordTable();

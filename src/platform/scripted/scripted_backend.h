@@ -32,6 +32,13 @@ public:
     ScriptedBackend();
 
     // ---- The script ----
+    // Keys form one queue in script order and only its head can be waiting. A key queued after `tests`
+    // tests is available to the test after the tests-th: keyWaiting answers yes once keyTests() was at
+    // least `tests` before that call (after 0 tests: at once). readKey takes the head whatever its
+    // condition, as a blocking read would, moving the clock on to a timed key's time.
+    // A game that polls without pausing is not left to hang: after 10000 answers "no" in a row without a
+    // pause while the head waits for a time, the clock jumps to that time (so the next test sees it);
+    // the 1,000,000th test in a row made with no key left in the script throws ScriptExhausted.
     // Keys available at once, in order (each character one key code).
     void queueKeys(std::string_view codes);
     // One key that becomes available when the virtual clock reaches atMs.
@@ -55,6 +62,8 @@ public:
     uint64_t virtualMs() const { return nowMs_; }
     uint64_t keyTests() const { return keyTests_; }
     bool screenOpen() const { return screenOpen_; }
+    // True while the last tone of tones() is still sounding.
+    bool toneSounding() const { return toneSounding_; }
     // Writes the framebuffer as an RGB PNG in the palette's colours; false when it cannot.
     bool savePng(const std::filesystem::path& path) const;
 
@@ -74,8 +83,41 @@ public:
     [[noreturn]] void endProgram(int code) override;
     FileFault fileFault(FileOperation op) override;
 
+    // Polls in a row without a key before the clock jumps to a timed key, and before an empty script fails.
+    static constexpr uint64_t pollsBeforeClockJump = 10000;
+    static constexpr uint64_t pollsBeforeExhausted = 1000000;
+
 private:
-    // (the helper that builds this file fills in its private state)
+    enum class KeyCondition : uint8_t { atOnce, atTime, afterTests };
+    struct ScriptedKey {
+        KeyCondition condition;
+        uint64_t threshold; // virtual ms or key tests, by condition
+        uint8_t code;
+    };
+    struct InjectedFault {
+        FileOperation op;
+        int occurrence;
+        FileFault fault;
+    };
+
+    bool headAvailable(uint64_t testsBefore) const;
+    void answerNo();
+    void closeTone();
+    std::vector<std::string> transcriptLines() const;
+    std::string transcriptTail() const;
+
+    std::deque<ScriptedKey> keys_;
+    std::deque<std::string> lines_;
+    bool inputClosesAfterLines_ = false;
+    TimeOfDay startTime_{12, 0, 0, 0};
+    CalendarDate startDate_{2022, 3, 7, 1};
+    int16_t graphicsFailure_ = 0;
+    std::vector<InjectedFault> faults_;
+    int fileCalls_[6] = {};
+    bool toneSounding_ = false;
+    uint64_t pollsSinceClockMoved_ = 0;
+    uint64_t pollsWithEmptyScript_ = 0;
+
     std::string transcript_;
     std::vector<ToneRecord> tones_;
     uint64_t nowMs_ = 0;

@@ -1,0 +1,124 @@
+// A flight from the key b to its end: the screen, the tick loop, and the outcome once the craft is down.
+#include "flight/flight_loop.h"
+
+#include "flight/arithmetic.h"
+#include "flight/flight_model.h"
+#include "flight/flight_screen.h"
+#include "flight/outcome.h"
+#include "flow/game_settings.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr int32_t groundLine = 431;
+
+// The thrust level in force, applied once more.
+void applyThrustLevel() {
+    if (FlightState.thrustLevel == 0) {
+        applyNoThrust();
+    } else {
+        applyThrust(FlightState.thrustLevel);
+    }
+}
+
+void actOnFlightKey(uint8_t key) {
+    if (key == '0') {
+        applyNoThrust();
+    } else if (key >= '1' && key <= '9') {
+        applyThrust(static_cast<int16_t>(key - '0'));
+    } else if (key == 'A') {
+        FlightState.craftY = groundLine;
+    } else if (key == 'C') {
+        FlightState.craftY = groundLine + 1;
+    } else if (key == 'q') {
+        quitRequested = 1;
+    }
+}
+
+void handleKeysWithFuel() {
+    if (keyWaiting()) {
+        actOnFlightKey(readKey());
+    }
+    // A thrust key read just now is applied a second time here, so it burns twice in the tick that
+    // reads it. That is how the game plays, not a slip: keep it.
+    if (!keyWaiting() && FlightState.fuel > 0) {
+        applyThrustLevel();
+    }
+}
+
+// With the tanks empty only q still counts; every other key is read and dropped.
+void handleKeysWithoutFuel() {
+    if (keyWaiting() && readKey() == 'q') {
+        quitRequested = 1;
+    }
+}
+
+void runTick() {
+    drawCraft();
+    tickPause(1);
+    // The craft stays erased for the rest of the tick, the flame's flashes included.
+    eraseCraft();
+    fallStep();
+    restoreTopBorder();
+    if (FlightState.fuel > 0) {
+        handleKeysWithFuel();
+    } else {
+        handleKeysWithoutFuel();
+    }
+    // Also the tick in which a thrust rule has just burnt the last fuel.
+    if (FlightState.fuel <= 0) {
+        applyNoThrust();
+    }
+}
+
+void finishCrash() {
+    erasePanelValues();
+    FlightState.distance = -1;
+    FlightState.speed = 0;
+    FlightState.thrust = 0;
+    FlightState.fuel = 0;
+    FlightState.mass = 0;
+    drawPanelValues();
+    showCrash();
+}
+
+void finishLanding() {
+    if (FlightState.fuel >= 149) {
+        missionSucceeded = 1;
+    }
+    erasePanelValues();
+    FlightState.distance = 0;
+    FlightState.speed = 0;
+    FlightState.thrust = 0;
+    drawPanelValues();
+    showLanding();
+}
+
+} // namespace
+
+void tickPause(int16_t units) { pauseMs(lowWord(product32(units, GameSettings.speedSetting))); }
+
+void runFlight() {
+    resetFlight();
+    pauseMs(15);
+    // Drawn over what the title menu left, its starfield included: the screen is never cleared.
+    drawGround();
+    drawPanelLabels();
+    drawTitleAndFrame();
+    flyCraft();
+}
+
+void flyCraft() {
+    FlightState.craftY = 2;
+    FlightState.thrustLevel = 0;
+    do {
+        runTick();
+    } while (FlightState.craftY <= 430 && quitRequested == 0);
+    drawCraft();
+    if (FlightState.craftY > groundLine) {
+        finishCrash();
+    } else if (FlightState.craftY == groundLine) {
+        finishLanding();
+    }
+    // Quit in mid-air: the flight screen stays as it is.
+}

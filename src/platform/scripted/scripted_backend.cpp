@@ -1,0 +1,255 @@
+// The test back end: scripted keys and lines, a clock that only pauses move, and a record of the
+// transcript, the tones and the program's end.
+#include "platform/scripted/scripted_backend.h"
+
+#include <chrono>
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+// How endProgram unwinds the game back to runScripted. It is no std::exception, so that no handler
+// meant for real errors can swallow the program's end.
+struct ProgramEnded {
+    int code;
+};
+
+constexpr uint64_t msPerDay = 24ULL * 60 * 60 * 1000;
+constexpr std::size_t tailLines = 8;
+
+uint64_t msOfDay(const TimeOfDay& time) {
+    return ((time.hour * 60ULL + time.minute) * 60ULL + time.second) * 1000ULL + time.hundredth * 10ULL;
+}
+
+} // namespace
+
+ScriptedBackend::ScriptedBackend() = default;
+
+// ---- The script ----
+
+void ScriptedBackend::queueKeys(std::string_view codes) {
+    for (char code : codes) {
+        keys_.push_back({KeyCondition::atOnce, 0, static_cast<uint8_t>(code)});
+    }
+}
+
+void ScriptedBackend::queueKeyAt(uint64_t atMs, uint8_t code) {
+    keys_.push_back({KeyCondition::atTime, atMs, code});
+}
+
+void ScriptedBackend::queueKeyAfterTests(uint64_t tests, uint8_t code) {
+    keys_.push_back({KeyCondition::afterTests, tests, code});
+}
+
+void ScriptedBackend::queueLine(std::string_view line) { lines_.emplace_back(line); }
+
+void ScriptedBackend::closeInputAfterLines() { inputClosesAfterLines_ = true; }
+
+void ScriptedBackend::setStartClock(TimeOfDay time, CalendarDate date) {
+    startTime_ = time;
+    startDate_ = date;
+}
+
+void ScriptedBackend::failGraphicsStart(int16_t code) { graphicsFailure_ = code; }
+
+void ScriptedBackend::injectFileFault(FileOperation op, int occurrence, FileFault fault) {
+    faults_.push_back({op, occurrence, fault});
+}
+
+// ---- Screen ----
+
+int16_t ScriptedBackend::openScreen() {
+    if (graphicsFailure_ != 0) {
+        return graphicsFailure_;
+    }
+    screenOpen_ = true;
+    return 0;
+}
+
+void ScriptedBackend::closeScreen() { screenOpen_ = false; }
+
+// ---- Keys ----
+
+bool ScriptedBackend::headAvailable(uint64_t testsBefore) const {
+    const ScriptedKey& head = keys_.front();
+    switch (head.condition) {
+    case KeyCondition::atOnce:
+        return true;
+    case KeyCondition::atTime:
+        return nowMs_ >= head.threshold;
+    case KeyCondition::afterTests:
+        return testsBefore >= head.threshold;
+    }
+    return false;
+}
+
+// A "no" to a key test. The title menu and the pages spin on keyWaiting without pausing; a real machine
+// would reach a timed key's time by spinning, and an empty script would spin for ever.
+void ScriptedBackend::answerNo() {
+    if (keys_.empty()) {
+        if (++pollsWithEmptyScript_ >= pollsBeforeExhausted) {
+            throw ScriptExhausted("the game waits for a key but the script holds none; transcript so far:\n" +
+                                  transcriptTail());
+        }
+        return;
+    }
+    pollsWithEmptyScript_ = 0;
+    const ScriptedKey& head = keys_.front();
+    if (head.condition == KeyCondition::atTime && ++pollsSinceClockMoved_ >= pollsBeforeClockJump) {
+        nowMs_ = head.threshold;
+        pollsSinceClockMoved_ = 0;
+    }
+}
+
+bool ScriptedBackend::keyWaiting() {
+    const uint64_t testsBefore = keyTests_++;
+    if (!keys_.empty() && headAvailable(testsBefore)) {
+        pollsSinceClockMoved_ = 0;
+        pollsWithEmptyScript_ = 0;
+        return true;
+    }
+    answerNo();
+    return false;
+}
+
+uint8_t ScriptedBackend::readKey() {
+    if (keys_.empty()) {
+        throw ScriptExhausted("the game reads a key but the script holds none; transcript so far:\n" +
+                              transcriptTail());
+    }
+    const ScriptedKey head = keys_.front();
+    keys_.pop_front();
+    if (head.condition == KeyCondition::atTime && head.threshold > nowMs_) {
+        nowMs_ = head.threshold;
+    }
+    pollsSinceClockMoved_ = 0;
+    pollsWithEmptyScript_ = 0;
+    return head.code;
+}
+
+// ---- Speaker ----
+
+void ScriptedBackend::closeTone() {
+    if (toneSounding_) {
+        tones_.back().endMs = nowMs_;
+        toneSounding_ = false;
+    }
+}
+
+void ScriptedBackend::toneOn(uint16_t hz) {
+    if (toneSounding_ && tones_.back().hz == hz) {
+        return;
+    }
+    closeTone();
+    tones_.push_back({hz, nowMs_, nowMs_});
+    toneSounding_ = true;
+}
+
+void ScriptedBackend::toneOff() { closeTone(); }
+
+// ---- Pause and clock ----
+
+void ScriptedBackend::pauseMs(uint16_t ms) {
+    nowMs_ += ms;
+    pollsSinceClockMoved_ = 0;
+}
+
+TimeOfDay ScriptedBackend::timeNow() {
+    const uint64_t ms = (msOfDay(startTime_) + nowMs_) % msPerDay;
+    return {static_cast<uint16_t>(ms / 3600000), static_cast<uint16_t>(ms / 60000 % 60),
+            static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000 / 10)};
+}
+
+CalendarDate ScriptedBackend::dateNow() {
+    using namespace std::chrono;
+    const uint64_t daysOn = (msOfDay(startTime_) + nowMs_) / msPerDay;
+    const sys_days start{year{startDate_.year} / month{startDate_.month} / day{startDate_.day}};
+    const year_month_day today{start + days{static_cast<int64_t>(daysOn)}};
+    return {static_cast<uint16_t>(static_cast<int>(today.year())),
+            static_cast<uint16_t>(static_cast<unsigned>(today.month())),
+            static_cast<uint16_t>(static_cast<unsigned>(today.day())),
+            static_cast<uint16_t>((startDate_.dayOfWeek + daysOn) % 7)};
+}
+
+// ---- Console ----
+
+bool ScriptedBackend::consoleWrite(std::string_view text) {
+    transcript_ += text;
+    return true;
+}
+
+bool ScriptedBackend::consoleClear() {
+    transcript_ += clearMarker;
+    return true;
+}
+
+std::optional<std::string> ScriptedBackend::consoleReadLine() {
+    if (lines_.empty()) {
+        if (inputClosesAfterLines_) {
+            return std::nullopt;
+        }
+        const std::vector<std::string> lines = transcriptLines();
+        const std::string prompt = lines.empty() ? std::string() : lines.back();
+        throw ScriptExhausted("the game waits for a console line at \"" + prompt +
+                              "\" but the script holds none; transcript so far:\n" + transcriptTail());
+    }
+    std::string line = std::move(lines_.front());
+    lines_.pop_front();
+    // The terminal echoes what the player types, Enter included.
+    transcript_ += line;
+    transcript_ += '\n';
+    return line;
+}
+
+// The transcript's lines, the last one (a prompt, as a rule) without its line end.
+std::vector<std::string> ScriptedBackend::transcriptLines() const {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < transcript_.size()) {
+        const std::size_t end = transcript_.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(transcript_.substr(start));
+            break;
+        }
+        lines.push_back(transcript_.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The last lines of the transcript, the last one being where the game waits.
+std::string ScriptedBackend::transcriptTail() const {
+    const std::vector<std::string> lines = transcriptLines();
+    if (lines.empty()) {
+        return "(nothing)";
+    }
+    std::string tail;
+    for (std::size_t i = lines.size() > tailLines ? lines.size() - tailLines : 0; i < lines.size(); ++i) {
+        tail += "  | " + lines[i] + "\n";
+    }
+    return tail;
+}
+
+// ---- Program end and files ----
+
+void ScriptedBackend::endProgram(int code) { throw ProgramEnded{code}; }
+
+FileFault ScriptedBackend::fileFault(FileOperation op) {
+    const int occurrence = ++fileCalls_[static_cast<std::size_t>(op)];
+    for (const InjectedFault& injected : faults_) {
+        if (injected.op == op && injected.occurrence == occurrence) {
+            return injected.fault;
+        }
+    }
+    return {};
+}
+
+int runScripted(ScriptedBackend& backend, void (*entry)()) {
+    installBackend(backend);
+    try {
+        entry();
+    } catch (const ProgramEnded& ended) {
+        return ended.code;
+    }
+    return -1;
+}

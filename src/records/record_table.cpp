@@ -1,0 +1,74 @@
+// The record table in memory: ranking a new entry by level, making room for it and taking the
+// player's name for it.
+#include "records/record_table.h"
+
+RecordTableValues RecordTable;
+int16_t recordPlace = 0;
+std::string playerName;
+
+namespace {
+
+constexpr std::size_t nameLengthKept = 12;
+
+// Levels are compared as character codes 0 to 255, whatever bytes the file held.
+uint8_t levelCode(char level) {
+    return static_cast<uint8_t>(level);
+}
+
+uint8_t levelAt(int entry) {
+    return levelCode(RecordTable.levels[entry - 1]);
+}
+
+void copyEntry(int from, int to) {
+    RecordTable.names[to - 1] = RecordTable.names[from - 1];
+    RecordTable.levels[to - 1] = RecordTable.levels[from - 1];
+    RecordTable.speeds[to - 1] = RecordTable.speeds[from - 1];
+}
+
+// Deliberate change: when every entry's level is at least the new one there is no place for it, and the
+// table full of better or equal entries stays as it is. The old game went on with place 0, outside the
+// table; here nothing moves, no name is asked, nothing is written and the file is closed as it was.
+bool recordPlaceChosen() {
+    return recordPlace >= 1 && recordPlace <= 7;
+}
+
+} // namespace
+
+void findRecordPlace(char newLevel) {
+    const uint8_t level = levelCode(newLevel);
+    recordPlace = 0;
+    if (level > levelAt(1)) {
+        recordPlace = 1;
+    }
+    // A later test that holds overrides an earlier one; on a table whose levels never rise only one holds.
+    for (int k = 2; k <= 7; ++k) {
+        if (levelAt(k - 1) >= level && level > levelAt(k)) {
+            recordPlace = static_cast<int16_t>(k);
+        }
+    }
+}
+
+void shiftRecordsDown() {
+    if (!recordPlaceChosen()) {
+        return;
+    }
+    for (int k = 6; k >= recordPlace; --k) {
+        copyEntry(k, k + 1);
+    }
+}
+
+void enterRecordName(int16_t entrySpeed, char entryLevel) {
+    if (!recordPlaceChosen()) {
+        fileClose(recordFile);
+        return;
+    }
+    consoleWriteLine();
+    consoleWrite(" Please type in your name: ");
+    playerName = consoleReadString(nameLengthKept);
+    consoleSkipLine();
+    RecordTable.names[recordPlace - 1] = playerName;
+    RecordTable.levels[recordPlace - 1] = entryLevel;
+    RecordTable.speeds[recordPlace - 1] = entrySpeed;
+    writeRecordTable();
+    fileClose(recordFile);
+}
