@@ -25,9 +25,9 @@ void copyEntry(int from, int to) {
     RecordTable.speeds[to - 1] = RecordTable.speeds[from - 1];
 }
 
-// Deliberate change: when every entry's level is at least the new one there is no place for it, and the
-// table full of better or equal entries stays as it is. The old game went on with place 0, outside the
-// table; here nothing moves, no name is asked, nothing is written and the file is closed as it was.
+// Deliberate change: when every entry's level is at least the new one there is no place for the new
+// entry. Going on with place 0 would copy and write outside the table; instead nothing moves, no name is
+// asked, nothing is written and the file is closed as it was, and the listing shows the table unchanged.
 bool recordPlaceChosen() {
     return recordPlace >= 1 && recordPlace <= 7;
 }

@@ -1,0 +1,57 @@
+// The run after the set-up dialogue: the title menu until q, then the text screen with the play time,
+// the record table after a successful mission and the closing message.
+#include "flow/game_run.h"
+
+#include "flight/flight_model.h"
+#include "flow/clock_stamps.h"
+#include "flow/driver.h"
+#include "flow/game_settings.h"
+#include "platform/services.h"
+#include "records/record_table.h"
+#include "screens/title_menu.h"
+
+namespace {
+
+constexpr int16_t groundLine = 431;
+constexpr int16_t fuelToTakeOff = 149;
+
+void runMenuUntilQuit() {
+    starsDrawn = 0;
+    do {
+        runTitleMenu();
+    } while (quitRequested != 1);
+}
+
+} // namespace
+
+void runGame() {
+    consoleClear();
+    startGraphics(graphicsUnitCode);
+    runMenuUntilQuit();
+    graphicsClose();
+    consoleClear();
+    reportPlayTime();
+    if (missionSucceeded == 1) {
+        recordSuccess();
+    }
+    printClosingMessage();
+    GameSettings.levelDigit = '5';
+}
+
+void recordSuccess() {
+    int16_t lastY = lowWordSigned(FlightState.craftY);
+    int16_t lastFuel = lowWordSigned(FlightState.fuel);
+    // A success earlier in the run counts even when the last flight ended otherwise (a later crash, a
+    // later landing short of fuel, q in mid-air). openRecordFile reads the table only for a landing with
+    // enough fuel to take off, and the steps after it need the table read and the file open, so the
+    // success is handed over as such a landing.
+    if (lastY != groundLine || lastFuel < fuelToTakeOff) {
+        lastY = groundLine;
+        lastFuel = fuelToTakeOff;
+    }
+    openRecordFile(lastY, lastFuel);
+    findRecordPlace(GameSettings.levelDigit);
+    shiftRecordsDown();
+    enterRecordName(lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
+    listRecordTable();
+}

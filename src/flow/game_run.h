@@ -1,0 +1,8 @@
+// The run that follows a set-up dialogue which chose a level: title menu, report, records, goodbye.
+#pragma once
+
+// Graphics and the title menu until q, then the play time, the record steps after a success, the
+// closing message; leaves levelDigit at '5'.
+void runGame();
+// The record steps after a successful mission: open the file, rank, shift, ask the name, list.
+void recordSuccess();

@@ -1,0 +1,17 @@
+// The program's entry, and the home of the set-up answers and the two run flags.
+#include "flow/driver.h"
+#include "flow/game_settings.h"
+#include "platform/services.h"
+
+GameSettingsValues GameSettings;
+uint8_t quitRequested = 0;
+uint8_t missionSucceeded = 0;
+
+void runProgram() {
+    missionSucceeded = 0;
+    // Sound stays off until the player first answers Y, y, N or n. Set here, not only at load time,
+    // because every run of the program starts from this entry.
+    GameSettings.soundOn = 0;
+    runSetup();
+    endProgram(0);
+}

@@ -1,0 +1,25 @@
+// The title menu's starfield: 499 white stars, drawn once per run from the game's random generator,
+// so that every run shows the same sky.
+#include "platform/services.h"
+#include "screens/title_menu.h"
+
+uint8_t starsDrawn = 0;
+
+namespace {
+
+constexpr int starCount = 499;
+
+} // namespace
+
+void drawStarfield() {
+    setBackgroundColor(0);
+    if (starsDrawn != 0) {
+        return;
+    }
+    // The last column and row never get a star: the random integers stay below maxX and maxY.
+    for (int star = 0; star < starCount; ++star) {
+        const auto x = static_cast<int16_t>(randomBelow(static_cast<uint16_t>(maxX())));
+        const auto y = static_cast<int16_t>(randomBelow(static_cast<uint16_t>(maxY())));
+        putPixel(x, y, maxColor());
+    }
+}

@@ -1,0 +1,88 @@
+// The title menu, the hub between flights: drawn over the stars until a key is waiting, then erased,
+// and the key acted on.
+#include "flight/flight_loop.h"
+#include "flow/game_settings.h"
+#include "platform/services.h"
+#include "screens/info_pages.h"
+#include "screens/title_menu.h"
+
+namespace {
+
+constexpr uint16_t titleColor = 14;
+constexpr uint16_t pressColor = 15;
+constexpr uint16_t smallTextColor = 12;
+constexpr uint16_t eraseColor = 0;
+
+// The menu is laid out from a third of the screen's width and half its height.
+struct MenuAnchors {
+    int16_t a;
+    int16_t b;
+};
+
+MenuAnchors takeAnchors() {
+    return {static_cast<int16_t>(maxX() / 3), static_cast<int16_t>(maxY() / 2)};
+}
+
+void drawLargeTexts(MenuAnchors at, uint16_t titleIn, uint16_t pressIn) {
+    setTextStyle(TextDirection::horizontal, 2);
+    setColor(titleIn);
+    drawText(static_cast<int16_t>(at.a + 20), static_cast<int16_t>(at.b - 100), "GLIMMERQUAKE");
+    setColor(pressIn);
+    drawText(static_cast<int16_t>(at.a - 10), static_cast<int16_t>(at.b - 50), "Press b to begin");
+    drawText(static_cast<int16_t>(at.a - 170), at.b, "Press c to see the credits & details");
+    drawText(static_cast<int16_t>(at.a - 135), static_cast<int16_t>(at.b + 50), "Press i to read the instructions");
+    drawText(static_cast<int16_t>(at.a - 95), static_cast<int16_t>(at.b + 100), "Press q to quit back to DOS");
+}
+
+void drawSmallTexts(MenuAnchors at, uint16_t color) {
+    setTextStyle(TextDirection::horizontal, 1);
+    setColor(color);
+    drawText(static_cast<int16_t>(at.a - 170), static_cast<int16_t>(at.b + 200), "Tzk");
+    drawText(static_cast<int16_t>(at.a + 300), static_cast<int16_t>(at.b + 200), "version 1.1");
+}
+
+// Drawn again and again over itself, with no pause, until the player presses a key.
+void showMenuUntilKey(MenuAnchors at) {
+    do {
+        drawLargeTexts(at, titleColor, pressColor);
+        drawSmallTexts(at, smallTextColor);
+    } while (!keyWaiting());
+}
+
+// The erase draws the texts again in black: a star under a glyph pixel goes black with them and is not
+// drawn again. That is how the game has always looked; keep it.
+void eraseMenu(MenuAnchors at) {
+    drawLargeTexts(at, eraseColor, eraseColor);
+    drawSmallTexts(at, eraseColor);
+}
+
+// Only the four lower-case letters select; every other code, the 0 of a two-code key included, does not.
+void actOnKey(uint8_t key) {
+    switch (key) {
+    case 'b':
+        runFlight();
+        break;
+    case 'c':
+        showCredits();
+        break;
+    case 'i':
+        showInstructions();
+        break;
+    case 'q':
+        quitRequested = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void runTitleMenu() {
+    drawStarfield();
+    const MenuAnchors at = takeAnchors();
+    showMenuUntilKey(at);
+    eraseMenu(at);
+    starsDrawn = 1;
+    actOnKey(readKey());
+}

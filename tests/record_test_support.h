@@ -1,0 +1,147 @@
+// What the record tests share: a fresh working folder per test, record bytes laid out by hand at their
+// offsets, the file read and written raw, and the record steps run on the scripted back end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/scripted/scripted_backend.h"
+#include "records/record_table.h"
+
+namespace recordtest {
+
+using Bytes = std::vector<uint8_t>;
+
+// A table as the tests write it down: names, levels and speeds of entries 1 to 7.
+struct Table {
+    std::array<std::string, 7> names;
+    std::string levels; // seven characters
+    std::array<int16_t, 7> speeds;
+};
+
+inline Table freshTable() {
+    return {{"N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A"}, "0000000", {0, 0, 0, 0, 0, 0, 0}};
+}
+
+inline RecordTableValues toValues(const Table& table) {
+    RecordTableValues values;
+    for (int i = 0; i < 7; ++i) {
+        values.names[i] = table.names[i];
+        values.levels[i] = table.levels[i];
+        values.speeds[i] = table.speeds[i];
+    }
+    return values;
+}
+
+// One record laid out by hand: the name slot of entry i at 256 (i - 1), a length byte and then the
+// characters, zeros behind them; the level characters from 1792; the speeds, low byte first, from 1799.
+inline Bytes handRecord(const Table& table) {
+    Bytes bytes(1813, 0);
+    for (int i = 1; i <= 7; ++i) {
+        const std::string& name = table.names[i - 1];
+        bytes[256 * (i - 1)] = static_cast<uint8_t>(name.size());
+        for (std::size_t c = 0; c < name.size(); ++c) {
+            bytes[256 * (i - 1) + 1 + c] = static_cast<uint8_t>(name[c]);
+        }
+        bytes[1792 + (i - 1)] = static_cast<uint8_t>(table.levels[i - 1]);
+        const uint16_t speed = static_cast<uint16_t>(table.speeds[i - 1]);
+        bytes[1799 + 2 * (i - 1)] = static_cast<uint8_t>(speed % 256);
+        bytes[1799 + 2 * (i - 1) + 1] = static_cast<uint8_t>(speed / 256);
+    }
+    return bytes;
+}
+
+inline Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+inline bool fileExists() {
+    return std::filesystem::exists("quarvel.dat");
+}
+
+inline Bytes readRecordFileBytes() {
+    std::ifstream in("quarvel.dat", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeRecordFileBytes(const Bytes& bytes) {
+    std::ofstream out("quarvel.dat", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The lines of a transcript as the tests write them: the prompt and the player's echoed answer.
+inline std::string namePrompt(const std::string& typed) {
+    return "\n Please type in your name: " + typed + "\n";
+}
+
+inline const std::string listingHead = "\n"
+                                       "       NAME      LEVEL  SPEED\n"
+                                       "   ============  =====  =====\n";
+
+// runScripted takes a plain function; the test's steps go through this one.
+inline std::function<void()>& scriptedSteps() {
+    static std::function<void()> steps;
+    return steps;
+}
+
+// Runs steps on the back end and returns the exit code (-1 when the steps returned on their own).
+// A program that ended in the middle of the record steps leaves its file handle behind; the test process
+// lives on, so it is let go here.
+inline int runSteps(ScriptedBackend& backend, std::function<void()> steps) {
+    scriptedSteps() = std::move(steps);
+    const int code = runScripted(backend, [] { scriptedSteps()(); });
+    if (recordFile.handle >= 0) {
+        ::close(recordFile.handle);
+        recordFile = RecordFile{};
+    }
+    return code;
+}
+
+// The driver's record steps after a successful mission on the ground line with enough fuel.
+inline void recordSteps(char level, int32_t speedSetting) {
+    openRecordFile(431, 149);
+    findRecordPlace(level);
+    shiftRecordsDown();
+    enterRecordName(lowWordSigned(speedSetting), level);
+    listRecordTable();
+}
+
+// Every test gets a fresh, empty working folder and a fresh table in memory.
+class RecordFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerquake-records-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::filesystem::current_path(folder_);
+        RecordTable = RecordTableValues{};
+        recordPlace = 0;
+        playerName.clear();
+        recordFile = RecordFile{};
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path home_;
+    std::filesystem::path folder_;
+};
+
+} // namespace recordtest
