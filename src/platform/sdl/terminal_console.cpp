@@ -1,0 +1,87 @@
+// The terminal's text console (see terminal_console.h).
+#include "platform/sdl/terminal_console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+TerminalConsole::TerminalConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+    // Output into a closed pipe must come back as a failed write (a runtime error), not kill the game.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool TerminalConsole::write(std::string_view text) {
+    // Anything the program put through stdio goes first, so the console keeps its order.
+    if (std::fflush(stdout) != 0) {
+        return false;
+    }
+    while (!text.empty()) {
+        const ssize_t written = ::write(outputFd_, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool TerminalConsole::clear() {
+    if (isatty(outputFd_) == 0) {
+        return true;
+    }
+    return write("\x1b[2J\x1b[H");
+}
+
+bool TerminalConsole::fillBuffer() {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(inputFd_, chunk, sizeof chunk);
+        if (got > 0) {
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        inputEnded_ = true;
+        return false;
+    }
+}
+
+std::optional<std::string> TerminalConsole::readLine() {
+    // A terminal hands over one line per read, so nothing typed after this line is held here.
+    std::size_t end = buffer_.find('\n', bufferStart_);
+    while (end == std::string::npos && !inputEnded_) {
+        buffer_.erase(0, bufferStart_);
+        bufferStart_ = 0;
+        const std::size_t searched = buffer_.size();
+        if (!fillBuffer()) {
+            break;
+        }
+        end = buffer_.find('\n', searched);
+    }
+    if (end == std::string::npos) {
+        if (bufferStart_ >= buffer_.size()) {
+            return std::nullopt;
+        }
+        end = buffer_.size();
+    }
+    std::string line = buffer_.substr(bufferStart_, end - bufferStart_);
+    bufferStart_ = end < buffer_.size() ? end + 1 : end;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+void TerminalConsole::discardTypedInput() {
+    if (isatty(inputFd_) != 0) {
+        tcflush(inputFd_, TCIFLUSH);
+    }
+}

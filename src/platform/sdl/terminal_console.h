@@ -1,0 +1,32 @@
+// The text console of the terminal the game was started from: lines in from standard input, text out
+// to standard output. The terminal echoes and edits the lines itself; no terminal setting is changed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TerminalConsole {
+public:
+    // The descriptors are the terminal's own (0 and 1) in the game; tests hand in pipes.
+    explicit TerminalConsole(int inputFd = 0, int outputFd = 1);
+
+    // Writes all of the text at once; false when the output fails (a closed pipe is a failure).
+    bool write(std::string_view text);
+    // Clears a terminal screen and homes the cursor; on anything but a terminal it writes nothing.
+    bool clear();
+    // One line without its line end ("\n" or "\r\n"), of any length; a last line without a line end
+    // counts; nothing at the end of input or on a read error.
+    std::optional<std::string> readLine();
+    // Throws away whatever has been typed into a terminal and not yet read.
+    void discardTypedInput();
+
+private:
+    bool fillBuffer();
+
+    int inputFd_;
+    int outputFd_;
+    std::string buffer_;
+    std::size_t bufferStart_ = 0;
+    bool inputEnded_ = false;
+};
