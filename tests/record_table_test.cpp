@@ -55,7 +55,7 @@ TEST_P(Ranking, PlacesShiftsAsksAppendsAndLists) {
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(recordPlace, c.place);
     EXPECT_EQ(RecordTable, toValues(c.after));
-    EXPECT_EQ(readRecordFileBytes(), concat({before, handRecord(c.after)}));
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({before, handRecord(c.after)})));
     EXPECT_EQ(backend.transcript().substr(0, namePrompt("Ann").size()), namePrompt("Ann"));
 }
 
@@ -76,7 +76,7 @@ TEST_F(RecordSteps, NoPlaceLeavesTableAndFileAloneAndListsTheTable) {
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(recordPlace, 0);
     EXPECT_EQ(RecordTable, toValues(named4444444));
-    EXPECT_EQ(readRecordFileBytes(), before);
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
     EXPECT_EQ(backend.transcript(), listingHead +
                                         " 1           E1    4       1\n"
                                         " 2           E2    4       2\n"
@@ -119,22 +119,29 @@ TEST_F(RecordSteps, ListingAlignsNamesAndSpeedsToTheCharacter) {
 
     ScriptedBackend backend;
     backend.queueLine("Maximilian Fortescue");
-    const int code = runSteps(backend, [] { recordSteps('2', 40000); });
+    backend.queueLine("next line");
+    std::string readAfterwards;
+    const int code = runSteps(backend, [&readAfterwards] {
+        recordSteps('2', 40000);
+        readAfterwards = consoleReadString(255);
+    });
 
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(playerName, "Maximilian F");
+    EXPECT_EQ(readAfterwards, "next line") << "the rest of the name's line must be discarded";
     EXPECT_EQ(backend.transcript(), namePrompt("Maximilian Fortescue") + listingHead +
                                         " 1 Twelve Chars    4    1500\n"
                                         " 2                 4     500\n"
                                         " 3 Cosmonaut Valentina     3    4464\n"
                                         " 4          Zoe    3      -7\n"
-                                        " 5 Maximilian F    2    -25536\n"
-                                        " 6           Bo    2    32767\n"
-                                        " 7           Al    1    -32768\n");
-    const Table after{{"Twelve Chars", "", "Cosmonaut Valentina ", "Zoe", "Maximilian F", "Bo", "Al"},
+                                        " 5           Bo    2    32767\n"
+                                        " 6 Maximilian F    2    -25536\n"
+                                        " 7           Al    1    -32768\n" +
+                                        "next line\n");
+    const Table after{{"Twelve Chars", "", "Cosmonaut Valentina ", "Zoe", "Bo", "Maximilian F", "Al"},
                       "4433221",
-                      {1500, 500, 4464, -7, -25536, 32767, -32768}};
-    EXPECT_EQ(readRecordFileBytes(), concat({handRecord(stored), handRecord(after)}));
+                      {1500, 500, 4464, -7, 32767, -25536, -32768}};
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({handRecord(stored), handRecord(after)})));
 }
 
 // The speed keeps the low 16 bits of speedSetting as a signed number; an empty name lists as 12 blanks.

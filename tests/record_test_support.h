@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +12,28 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/scripted/scripted_backend.h"
 #include "records/record_table.h"
+
+// A table in a failure message: one "name/level/speed" per entry.
+inline void PrintTo(const RecordTableValues& table, std::ostream* out) {
+    for (int i = 0; i < 7; ++i) {
+        *out << (i == 0 ? "{" : ", ") << '"' << table.names[i] << "\"/";
+        const auto level = static_cast<unsigned char>(table.levels[i]);
+        if (level >= 32 && level < 127) {
+            *out << table.levels[i];
+        } else {
+            *out << "\\x" << std::hex << int(level) << std::dec;
+        }
+        *out << "/" << table.speeds[i];
+    }
+    *out << "}";
+}
 
 namespace recordtest {
 
@@ -67,6 +84,41 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;
+}
+
+// Where a byte of the file lies in the record layout, for a readable difference.
+inline std::string fieldAt(std::size_t offset) {
+    const std::size_t record = offset / 1813 + 1;
+    const std::size_t at = offset % 1813;
+    std::string field;
+    if (at < 1792) {
+        field = at % 256 == 0 ? "name length of entry " + std::to_string(at / 256 + 1)
+                              : "name character " + std::to_string(at % 256) + " of entry " + std::to_string(at / 256 + 1);
+    } else if (at < 1799) {
+        field = "level of entry " + std::to_string(at - 1792 + 1);
+    } else {
+        field = std::string((at - 1799) % 2 == 0 ? "low" : "high") + " byte of the speed of entry " +
+                std::to_string((at - 1799) / 2 + 1);
+    }
+    return "record " + std::to_string(record) + ", " + field;
+}
+
+// The file's bytes against the expected ones: the lengths and the first difference, by field.
+inline ::testing::AssertionResult sameBytes(const Bytes& actual, const Bytes& expected) {
+    const std::size_t common = std::min(actual.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (actual[i] != expected[i]) {
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << i << " (" << fieldAt(i) << "): " << int(actual[i])
+                   << " instead of " << int(expected[i]) << "; lengths " << actual.size() << " and "
+                   << expected.size();
+        }
+    }
+    if (actual.size() != expected.size()) {
+        return ::testing::AssertionFailure() << "length " << actual.size() << " instead of " << expected.size()
+                                             << " (the first " << common << " bytes agree)";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 inline bool fileExists() {
@@ -135,6 +187,11 @@ protected:
         recordFile = RecordFile{};
     }
     void TearDown() override {
+        // A program that ended in the middle of the record steps leaves its file open.
+        if (recordFile.handle >= 0) {
+            ::close(recordFile.handle);
+            recordFile = RecordFile{};
+        }
         std::filesystem::current_path(home_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

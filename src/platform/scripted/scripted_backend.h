@@ -50,6 +50,7 @@ public:
     // After the last scripted line, standard input reads as closed instead of failing the test.
     void closeInputAfterLines();
     // The time of day and date at virtual time 0 (the defaults are 12:00:00.00 on Monday 07/03/2022).
+    // Later dates follow the calendar; the day of the week counts on from the one given here.
     void setStartClock(TimeOfDay time, CalendarDate date);
     // Makes the graphics start fail with this code.
     void failGraphicsStart(int16_t code);

@@ -50,6 +50,7 @@ bool TerminalConsole::fillBuffer() {
             continue;
         }
         inputEnded_ = true;
+        inputFailed_ = got < 0;
         return false;
     }
 }
@@ -66,6 +67,9 @@ std::optional<std::string> TerminalConsole::readLine() {
         }
         end = buffer_.find('\n', searched);
     }
+    if (inputFailed_) {
+        return std::nullopt;
+    }
     if (end == std::string::npos) {
         if (bufferStart_ >= buffer_.size()) {
             return std::nullopt;
@@ -78,6 +82,17 @@ std::optional<std::string> TerminalConsole::readLine() {
         line.pop_back();
     }
     return line;
+}
+
+std::optional<uint8_t> TerminalConsole::readByte() {
+    if (bufferStart_ >= buffer_.size()) {
+        buffer_.clear();
+        bufferStart_ = 0;
+        if (inputEnded_ || !fillBuffer()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<uint8_t>(buffer_[bufferStart_++]);
 }
 
 void TerminalConsole::discardTypedInput() {

@@ -2,6 +2,7 @@
 // to standard output. The terminal echoes and edits the lines itself; no terminal setting is changed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ public:
     // Clears a terminal screen and homes the cursor; on anything but a terminal it writes nothing.
     bool clear();
     // One line without its line end ("\n" or "\r\n"), of any length; a last line without a line end
-    // counts; nothing at the end of input or on a read error.
+    // counts; nothing at the end of input or after a read error.
     std::optional<std::string> readLine();
+    // The next byte of input, line end included; nothing at the end of input or after a read error.
+    std::optional<uint8_t> readByte();
     // Throws away whatever has been typed into a terminal and not yet read.
     void discardTypedInput();
 
@@ -29,4 +32,5 @@ private:
     std::string buffer_;
     std::size_t bufferStart_ = 0;
     bool inputEnded_ = false;
+    bool inputFailed_ = false;
 };

@@ -1,0 +1,53 @@
+// The back end for players: the SDL window and keyboard, the SDL speaker, the terminal's console and
+// the system clock. main() makes one and installs it; nothing else in the game names it.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/backend.h"
+#include "platform/sdl/key_queue.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/terminal_console.h"
+
+// The exit code when the player closes the window or presses Ctrl+C in it, as a shell reports Ctrl+C.
+inline constexpr int interruptedExitCode = 130;
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend();
+
+    int16_t openScreen() override;
+    void closeScreen() override;
+    bool keyWaiting() override;
+    uint8_t readKey() override;
+    void toneOn(uint16_t hz) override;
+    void toneOff() override;
+    void pauseMs(uint16_t ms) override;
+    CalendarDate dateNow() override;
+    TimeOfDay timeNow() override;
+    bool consoleWrite(std::string_view text) override;
+    bool consoleClear() override;
+    std::optional<std::string> consoleReadLine() override;
+    [[noreturn]] void endProgram(int code) override;
+
+    // For the benchmarks: how often the window has been presented.
+    uint64_t presentCount() const { return window_.presentCount(); }
+
+private:
+    // Handles every event SDL holds, without waiting.
+    void pumpEvents();
+    // Waits up to timeoutMs for an event and handles it and any that came with it; false when none came.
+    bool waitForEvents(int timeoutMs);
+    void handleEvent(const SDL_Event& event);
+    void handleKeyPress(const SDL_KeyboardEvent& key);
+    // Presents when the window is out of date, if a present still fits before the deadline.
+    void presentIfItFits(int64_t deadlineNs);
+    // A key read while no window is open: the next byte the terminal hands over.
+    uint8_t readTerminalKey();
+
+    SdlWindow window_;
+    SdlSpeaker speaker_;
+    TerminalConsole console_;
+    KeyQueue keys_;
+};

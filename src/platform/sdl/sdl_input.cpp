@@ -1,0 +1,119 @@
+// The back end's keyboard: SDL events into the key queue, and the key tests and reads that keep the
+// window shown while they wait (see sdl_backend.h).
+#include <algorithm>
+
+#include "platform/sdl/key_codes.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/system_clock.h"
+
+namespace {
+
+constexpr int64_t nsPerMs = 1'000'000;
+// A blocked key read still looks at the window this often.
+constexpr int readKeyWakeMs = 250;
+
+} // namespace
+
+void SdlBackend::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleEvent(event);
+    }
+}
+
+bool SdlBackend::waitForEvents(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) {
+        return false;
+    }
+    handleEvent(event);
+    pumpEvents();
+    return true;
+}
+
+void SdlBackend::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        endProgram(interruptedExitCode);
+        break;
+    case SDL_KEYDOWN:
+        handleKeyPress(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        for (const char code : textCodes(event.text.text)) {
+            const uint8_t byte = static_cast<uint8_t>(code);
+            keys_.push({&byte, 1});
+        }
+        break;
+    case SDL_WINDOWEVENT:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        window_.handleWindowEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
+    const KeyTranslation translation =
+        translateKeyPress(key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0);
+    switch (translation.action) {
+    case KeyAction::queue:
+        keys_.push({translation.codes.data(), translation.count});
+        break;
+    case KeyAction::toggleFullscreen:
+        window_.toggleFullscreen();
+        break;
+    case KeyAction::quit:
+        endProgram(interruptedExitCode);
+        break;
+    case KeyAction::none:
+        break;
+    }
+}
+
+bool SdlBackend::keyWaiting() {
+    if (!window_.isOpen()) {
+        return !keys_.empty();
+    }
+    pumpEvents();
+    if (!keys_.empty()) {
+        return true;
+    }
+    if (window_.needsPresent()) {
+        // A drawing loop is busy: show its work once a frame, but never hold it up.
+        if (window_.frameDue(monotonicNs())) {
+            window_.present();
+        }
+        return false;
+    }
+    // A page that draws itself over and over without change rests here until the next frame.
+    const int restMs = static_cast<int>(std::max<int64_t>(1, window_.frameIntervalNs() / nsPerMs));
+    waitForEvents(restMs);
+    return !keys_.empty();
+}
+
+uint8_t SdlBackend::readKey() {
+    if (!window_.isOpen()) {
+        return keys_.empty() ? readTerminalKey() : keys_.pop();
+    }
+    pumpEvents();
+    while (keys_.empty()) {
+        if (window_.needsPresent()) {
+            window_.present();
+        }
+        waitForEvents(readKeyWakeMs);
+    }
+    return keys_.pop();
+}
+
+uint8_t SdlBackend::readTerminalKey() {
+    // Without a window the only keys are the terminal's, which hands them over a line at a time.
+    const std::optional<uint8_t> byte = console_.readByte();
+    if (!byte) {
+        // End of input: no key will ever come, and waiting for one would hang the game.
+        endProgram(interruptedExitCode);
+    }
+    return *byte == '\n' ? 13 : *byte;
+}

@@ -1,0 +1,201 @@
+// The game's window (see sdl_window.h).
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/framebuffer.h"
+#include "platform/sdl/quiet_errors.h"
+#include "platform/sdl/system_clock.h"
+#include "platform/sdl/window_scale.h"
+
+namespace {
+
+constexpr int64_t nsPerSecond = 1'000'000'000;
+constexpr int defaultRefreshHz = 60;
+
+} // namespace
+
+int16_t SdlWindow::open() {
+    if (window_ != nullptr) {
+        return 0;
+    }
+    {
+        const QuietErrors quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return 1;
+        }
+        if (!createWindow()) {
+            destroyWindow();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return 1;
+        }
+    }
+    measureRefresh();
+    SDL_StartTextInput();
+    warmUp();
+    return 0;
+}
+
+void SdlWindow::warmUp() {
+    // The window opens black, whatever the framebuffer still holds from an earlier graphics screen. The
+    // first present sets the renderer up and is slow; the second shows what a present costs.
+    for (int round = 0; round < 2; ++round) {
+        const int64_t start = monotonicNs();
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+            std::memset(pixels, 0, static_cast<std::size_t>(pitch) * screenHeight);
+            SDL_UnlockTexture(texture_);
+        }
+        show();
+        presentCostNs_ = monotonicNs() - start;
+    }
+    textureStale_ = true;
+    damaged_ = true;
+}
+
+void SdlWindow::show() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindow::createWindow() {
+    SDL_Rect usable{0, 0, screenWidth, screenHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = firstWindowScale(usable.w, usable.h);
+    window_ = SDL_CreateWindow("Glimmerquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        return false;
+    }
+    // No vsync: a present must never hold a pause up waiting for the display.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_, screenWidth, screenHeight);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 screenWidth, screenHeight);
+    if (texture_ == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    textureStale_ = true;
+    return true;
+}
+
+void SdlWindow::measureRefresh() {
+    SDL_DisplayMode mode{};
+    int refreshHz = defaultRefreshHz;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate >= 24 && mode.refresh_rate <= 360) {
+        refreshHz = mode.refresh_rate;
+    }
+    frameIntervalNs_ = nsPerSecond / refreshHz;
+}
+
+void SdlWindow::close() {
+    if (window_ == nullptr) {
+        return;
+    }
+    SDL_StopTextInput();
+    destroyWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::destroyWindow() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+void SdlWindow::uploadFramebuffer() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    const auto& source = framebuffer().pixels;
+    for (int y = 0; y < screenHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* from = &source[static_cast<std::size_t>(y * screenWidth)];
+        for (int x = 0; x < screenWidth; ++x) {
+            row[x] = 0xFF000000u | paletteRgb[from[x] & 0x0F];
+        }
+    }
+    SDL_UnlockTexture(texture_);
+    textureStale_ = false;
+}
+
+void SdlWindow::present() {
+    const int64_t start = monotonicNs();
+    if (framebuffer().changed || textureStale_) {
+        uploadFramebuffer();
+    }
+    show();
+    framebuffer().changed = false;
+    damaged_ = false;
+    lastPresentNs_ = start;
+    ++presentCount_;
+    // One slow present (the desktop was busy) makes the pauses careful for a while, not for ever.
+    presentCostNs_ = std::max(monotonicNs() - start, presentCostNs_ - presentCostNs_ / 8);
+}
+
+bool SdlWindow::needsPresent() const {
+    return framebuffer().changed || damaged_;
+}
+
+void SdlWindow::handleWindowEvent(const SDL_Event& event) {
+    if (event.type == SDL_RENDER_TARGETS_RESET) {
+        damaged_ = true;
+        return;
+    }
+    if (event.type == SDL_RENDER_DEVICE_RESET) {
+        // The textures died with the device: make the screen's texture anew.
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     screenWidth, screenHeight);
+        textureStale_ = true;
+        damaged_ = true;
+        return;
+    }
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        damaged_ = true;
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        measureRefresh();
+        damaged_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    damaged_ = true;
+}

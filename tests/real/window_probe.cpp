@@ -1,0 +1,109 @@
+// A stand-in for the game in a real window: opens the graphics screen through the services, draws a
+// known picture, writes the framebuffer to a file for the screenshot check, then prints each key code
+// it reads, one a line. Without a display it prints the graphics start's code and nothing else.
+//
+//   window_probe <framebuffer file> menu|pausing
+//   menu: tests for keys the way an idle page does; pausing: reads keys between 250 ms pauses.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+
+namespace {
+
+void drawColourBars() {
+    for (uint16_t colour = 0; colour < 16; ++colour) {
+        setColor(colour);
+        const int16_t left = static_cast<int16_t>(12 + 38 * colour);
+        for (int16_t row = 0; row < 40; ++row) {
+            drawLine(left, static_cast<int16_t>(12 + row), static_cast<int16_t>(left + 29), static_cast<int16_t>(12 + row));
+        }
+    }
+}
+
+void drawPicture() {
+    drawColourBars();
+    putPixel(0, 0, 15);
+    putPixel(639, 479, 12);
+    putPixel(600, 300, 14);
+    putPixel(601, 301, 9);
+    setColor(10);
+    drawLine(100, 200, 400, 470);
+    setTextStyle(TextDirection::horizontal, 1);
+    setColor(15);
+    drawText(20, 100, "Glimmerquake 0123 !?");
+    setTextStyle(TextDirection::horizontal, 2);
+    setColor(12);
+    drawText(20, 120, "LANDED");
+    setTextStyle(TextDirection::vertical, 2);
+    setColor(14);
+    drawText(620, 200, "FUEL");
+}
+
+bool saveFramebuffer(const char* path) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const auto& pixels = framebuffer().pixels;
+    const bool whole = std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    return std::fclose(file) == 0 && whole;
+}
+
+void printKey(uint8_t code) {
+    std::printf("%d\n", code);
+    std::fflush(stdout);
+}
+
+// Like a title menu: the same text drawn over itself while no key is waiting.
+[[noreturn]] void readKeysLikeAMenu() {
+    for (;;) {
+        setTextStyle(TextDirection::horizontal, 1);
+        setColor(15);
+        drawText(20, 100, "Glimmerquake 0123 !?");
+        if (keyWaiting()) {
+            printKey(readKey());
+        }
+    }
+}
+
+// Like a flight: keys pile up in the queue while the game pauses.
+[[noreturn]] void readKeysBetweenPauses() {
+    for (;;) {
+        pauseMs(250);
+        while (keyWaiting()) {
+            printKey(readKey());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_probe <framebuffer file> menu|pausing\n");
+        return 2;
+    }
+    static SdlBackend machine;
+    installBackend(machine);
+    if (const int16_t code = graphicsStart(); code != 0) {
+        std::printf("graphicsStart %d\n", code);
+        endProgram(0);
+    }
+    drawPicture();
+    pauseMs(20);
+    if (!saveFramebuffer(argv[1])) {
+        std::printf("cannot write %s\n", argv[1]);
+        return 2;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (std::strcmp(argv[2], "pausing") == 0) {
+        readKeysBetweenPauses();
+    }
+    readKeysLikeAMenu();
+}
