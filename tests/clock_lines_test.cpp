@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "flow/clock_stamps.h"
@@ -20,6 +21,10 @@ struct StampCase {
     std::string dateText;
     std::string timeText;
 };
+
+std::ostream& operator<<(std::ostream& out, const StampCase& c) {
+    return out << c.dateText << " " << c.timeText;
+}
 
 class ClockStamps : public ::testing::TestWithParam<StampCase> {};
 
@@ -54,6 +59,10 @@ struct PlayTimeCase {
     std::string minutes;
     std::string seconds;
 };
+
+std::ostream& operator<<(std::ostream& out, const PlayTimeCase& c) {
+    return out << "from " << c.startText << " for " << c.playedMs << " ms";
+}
 
 class PlayTime : public ::testing::TestWithParam<PlayTimeCase> {};
 

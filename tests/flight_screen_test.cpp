@@ -53,18 +53,6 @@ void expectFrame(Picture& picture, uint8_t color) {
 
 void expectGround(Picture& picture) { picture.block(1, 638, 445, 479, brown); }
 
-void expectCraftBody(Picture& picture, int x, int y, uint8_t color) {
-    picture.block(x + 10, x + 15, y + 5, y + 8, color);
-    picture.block(x + 30, x + 37, y + 5, y + 8, color);
-    for (int k = 0; k <= 7; ++k) {
-        picture.pixel(x + 10 + k, y - k, color);
-    }
-    picture.row(x + 18, x + 29, y - 7, color);
-    for (int k = 0; k <= 7; ++k) {
-        picture.pixel(x + 30 + k, y - 7 + k, color);
-    }
-}
-
 void expectCraft(Picture& picture, int x, int y) {
     picture.text(x, y, " O ", 2, lightRed);
     expectCraftBody(picture, x, y, red);

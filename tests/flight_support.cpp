@@ -102,6 +102,16 @@ void Picture::verticalText(int x, int y, std::string_view text, int size, uint8_
     }
 }
 
+Picture Picture::only(int x1, int x2, int y1, int y2) const {
+    Picture part;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            part.pixel(x, y, at(x, y));
+        }
+    }
+    return part;
+}
+
 int Picture::count(uint8_t color, int x1, int x2, int y1, int y2) const {
     int found = 0;
     for (int y = y1; y <= y2; ++y) {
@@ -121,6 +131,18 @@ int Picture::topRowOf(uint8_t color) const {
         }
     }
     return -1;
+}
+
+void expectCraftBody(Picture& picture, int x, int y, uint8_t color) {
+    picture.block(x + 10, x + 15, y + 5, y + 8, color);
+    picture.block(x + 30, x + 37, y + 5, y + 8, color);
+    for (int k = 0; k <= 7; ++k) {
+        picture.pixel(x + 10 + k, y - k, color);
+    }
+    picture.row(x + 18, x + 29, y - 7, color);
+    for (int k = 0; k <= 7; ++k) {
+        picture.pixel(x + 30 + k, y - 7 + k, color);
+    }
 }
 
 std::string pictureDifference(const Picture& expected, const Picture& actual) {
@@ -220,6 +242,9 @@ void FlightWatch::pauseMs(uint16_t ms) {
         ticks.back().drawnY = FlightState.craftY;
     } else if ((inFlight() || sameTickAsGround) && ms == flameMs_ && !ticks.empty()) {
         ++ticks.back().flames;
+    } else if (!inFlight() && !pausedAfterFlight) {
+        firstPauseAfterFlight = Picture::ofScreen();
+        pausedAfterFlight = true;
     }
     ScriptedBackend::pauseMs(ms);
 }

@@ -32,6 +32,8 @@ public:
 
     bool operator==(const Picture& other) const = default;
 
+    // The same picture with everything outside the rectangle black.
+    Picture only(int x1, int x2, int y1, int y2) const;
     // The number of pixels of `color` in the rectangle.
     int count(uint8_t color, int x1 = 0, int x2 = screenWidth - 1, int y1 = 0, int y2 = screenHeight - 1) const;
     // The topmost row holding `color`, or -1.
@@ -39,6 +41,9 @@ public:
 
     std::vector<uint8_t> pixels;
 };
+
+// The craft's pixel body at (x, y): the two feet, the slopes and the roof.
+void expectCraftBody(Picture& picture, int x, int y, uint8_t color);
 
 // Empty when the pictures agree; otherwise how many pixels differ, where, and both pictures around the
 // first difference (one hex digit per pixel).
@@ -79,6 +84,9 @@ public:
 
     std::vector<TickRecord> ticks;
     std::vector<uint16_t> pauses; // every pause, in and after the flight
+    // The screen at the first pause after the flight (the outcome tune, with sound on).
+    Picture firstPauseAfterFlight;
+    bool pausedAfterFlight = false;
     bool groundReached() const { return groundTest_ >= 0; }
 
     bool keyWaiting() override;

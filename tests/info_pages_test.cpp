@@ -2,6 +2,7 @@
 // before Enter that select nothing, and the credit lines' own rules.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct PageCase {
     char key;
     std::vector<Text> (*texts)();
 };
+
+std::ostream& operator<<(std::ostream& out, const PageCase& c) { return out << c.name; }
 
 class InfoPage : public ::testing::TestWithParam<PageCase> {};
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -123,6 +125,8 @@ struct GuardCase {
     int16_t lastY;
     int16_t lastFuel;
 };
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << "lastY " << c.lastY << ", lastFuel " << c.lastFuel; }
+
 class OpenGuard : public RecordFolderTest, public ::testing::WithParamInterface<GuardCase> {};
 
 // Anything but the ground line with 149 litres or more opens nothing: even a missing file is no error.
@@ -195,6 +199,8 @@ const FaultCase faultCases[] = {
     {"WriteNothing", Steps::rankAndAppend, FileOperation::write, 1, {0, 0}, 101, true},
     {"CloseQuotaAfterNoPlace", Steps::noPlace, FileOperation::close, 1, {EDQUOT, -1}, 101, false},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.label; }
 
 class FileFaults : public RecordFolderTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -2,6 +2,7 @@
 // record file laid out by hand.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "record_test_support.h"
@@ -39,6 +40,8 @@ const RankingCase rankingCases[] = {
     {"LevelCodesAbove127CompareUnsigned", namedHigh00000, '4', 2,
      {{"E1", "Ann", "E2", "E3", "E4", "E5", "E6"}, "\xFF" "400000", {1, 500, 2, 3, 4, 5, 6}}},
 };
+
+void PrintTo(const RankingCase& c, std::ostream* out) { *out << c.label; }
 
 class Ranking : public RecordFolderTest, public ::testing::WithParamInterface<RankingCase> {};
 

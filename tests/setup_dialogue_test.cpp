@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -80,6 +81,10 @@ struct LevelCase {
     char playedLevel;
 };
 
+std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
+    return out << "level answer [" << c.answer << "]";
+}
+
 class LevelAnswer : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelAnswer, ChoosesALevelOrAsksAgain) {
@@ -108,6 +113,14 @@ struct SoundCase {
     std::vector<std::string> answers; // one per pass; every pass but the last restarts
     uint8_t soundOn;
 };
+
+std::ostream& operator<<(std::ostream& out, const SoundCase& c) {
+    out << "sound answers";
+    for (const std::string& answer : c.answers) {
+        out << " [" << answer << "]";
+    }
+    return out;
+}
 
 class SoundAnswer : public ::testing::TestWithParam<SoundCase> {};
 
@@ -192,6 +205,10 @@ struct ClosedInputCase {
     std::string keys;
     std::string shownBeforeError;
 };
+
+std::ostream& operator<<(std::ostream& out, const ClosedInputCase& c) {
+    return out << "input closed after " << c.lines.size() << " line(s)";
+}
 
 class ClosedInput : public ::testing::TestWithParam<ClosedInputCase> {};
 

@@ -1,6 +1,7 @@
 // The speed answer read as a whole number: every form a player may type, and each limit from both sides.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "flow/driver.h"
@@ -11,6 +12,10 @@ struct SpeedCase {
     std::string answer;
     int32_t speed;
 };
+
+std::ostream& operator<<(std::ostream& out, const SpeedCase& c) {
+    return out << "[" << c.answer << "] gives " << c.speed;
+}
 
 class SpeedAnswer : public ::testing::TestWithParam<SpeedCase> {};
 

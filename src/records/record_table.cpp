@@ -12,7 +12,7 @@ constexpr std::size_t nameLengthKept = 12;
 
 // Levels are compared as character codes 0 to 255, whatever bytes the file held.
 uint8_t levelCode(char level) {
-    return static_cast<uint8_t>(static_cast<int8_t>(level) + 128);
+    return static_cast<uint8_t>(level);
 }
 
 uint8_t levelAt(int entry) {
@@ -65,7 +65,7 @@ void enterRecordName(int16_t entrySpeed, char entryLevel) {
     consoleWriteLine();
     consoleWrite(" Please type in your name: ");
     playerName = consoleReadString(nameLengthKept);
-
+    consoleSkipLine();
     RecordTable.names[recordPlace - 1] = playerName;
     RecordTable.levels[recordPlace - 1] = entryLevel;
     RecordTable.speeds[recordPlace - 1] = entrySpeed;

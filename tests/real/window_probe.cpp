@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include <SDL.h>
+
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/sdl/sdl_backend.h"
@@ -59,12 +61,28 @@ void printKey(uint8_t code) {
     std::fflush(stdout);
 }
 
+// Alt+Enter is the back end's own business and reaches no service; the window's state tells of it.
+void printFullscreenChange() {
+    static bool wasFullscreen = false;
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (window == nullptr) {
+        return;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen != wasFullscreen) {
+        wasFullscreen = fullscreen;
+        std::printf("fullscreen %d\n", fullscreen ? 1 : 0);
+        std::fflush(stdout);
+    }
+}
+
 // Like a title menu: the same text drawn over itself while no key is waiting.
 [[noreturn]] void readKeysLikeAMenu() {
     for (;;) {
         setTextStyle(TextDirection::horizontal, 1);
         setColor(15);
         drawText(20, 100, "Glimmerquake 0123 !?");
+        printFullscreenChange();
         if (keyWaiting()) {
             printKey(readKey());
         }
@@ -75,6 +93,7 @@ void printKey(uint8_t code) {
 [[noreturn]] void readKeysBetweenPauses() {
     for (;;) {
         pauseMs(250);
+        printFullscreenChange();
         while (keyWaiting()) {
             printKey(readKey());
         }

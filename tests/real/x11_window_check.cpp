@@ -51,6 +51,7 @@ Window findGameWindow(Display* display) {
     return found;
 }
 
+// The window's place and size, in screen pixels.
 Geometry geometryOf(Display* display, Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
@@ -120,21 +121,32 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
     }
     const int left = (at.width - screenWidth * scale) / 2;
     const int top = (at.height - screenHeight * scale) / 2;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), at.x, at.y, static_cast<unsigned>(at.width),
-                              static_cast<unsigned>(at.height), AllPlanes, ZPixmap);
+    // Only what lies on the screen can be seen; the window may reach past its edge.
+    Screen* screen = DefaultScreenOfDisplay(display);
+    const int seenLeft = std::max(0, -at.x);
+    const int seenTop = std::max(0, -at.y);
+    const int seenRight = std::min(at.width, WidthOfScreen(screen) - at.x);
+    const int seenBottom = std::min(at.height, HeightOfScreen(screen) - at.y);
+    if (seenRight <= seenLeft || seenBottom <= seenTop) {
+        std::printf("the window is off the screen\n");
+        return 2;
+    }
+    XImage* image = XGetImage(display, DefaultRootWindow(display), at.x + seenLeft, at.y + seenTop,
+                              static_cast<unsigned>(seenRight - seenLeft), static_cast<unsigned>(seenBottom - seenTop),
+                              AllPlanes, ZPixmap);
     if (image == nullptr) {
         std::printf("cannot read the screen\n");
         return 2;
     }
     Mismatches wrong;
-    for (int y = 0; y < at.height; ++y) {
-        for (int x = 0; x < at.width; ++x) {
+    for (int y = seenTop; y < seenBottom; ++y) {
+        for (int x = seenLeft; x < seenRight; ++x) {
             const int screenX = (x - left) / scale;
             const int screenY = (y - top) / scale;
             const bool inside = x >= left && y >= top && screenX < screenWidth && screenY < screenHeight;
             const uint32_t expected =
                 inside ? paletteRgb[pixels[static_cast<std::size_t>(screenY * screenWidth + screenX)] & 0x0F] : 0;
-            const uint32_t seen = rgbAt(image, x, y);
+            const uint32_t seen = rgbAt(image, x - seenLeft, y - seenTop);
             if (seen != expected) {
                 wrong.note(inside ? "screen" : "border", x, y, expected, seen);
             }

@@ -50,4 +50,6 @@ private:
     SdlSpeaker speaker_;
     TerminalConsole console_;
     KeyQueue keys_;
+    // The Enter key of an Alt+Enter while it is held down.
+    SDL_Scancode fullscreenKey_ = SDL_SCANCODE_UNKNOWN;
 };

@@ -39,6 +39,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         handleKeyPress(event.key);
         break;
+    case SDL_KEYUP:
+        if (event.key.keysym.scancode == fullscreenKey_) {
+            fullscreenKey_ = SDL_SCANCODE_UNKNOWN;
+        }
+        break;
     case SDL_TEXTINPUT:
         for (const char code : textCodes(event.text.text)) {
             const uint8_t byte = static_cast<uint8_t>(code);
@@ -56,6 +61,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
+    // The Enter of Alt+Enter, still held after Alt is let go, must not start repeating as an Enter.
+    if (key.repeat != 0 && key.keysym.scancode == fullscreenKey_) {
+        return;
+    }
     const KeyTranslation translation =
         translateKeyPress(key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0);
     switch (translation.action) {
@@ -63,6 +72,7 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
         keys_.push({translation.codes.data(), translation.count});
         break;
     case KeyAction::toggleFullscreen:
+        fullscreenKey_ = key.keysym.scancode;
         window_.toggleFullscreen();
         break;
     case KeyAction::quit:
