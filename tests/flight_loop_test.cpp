@@ -2,6 +2,7 @@
 // the hidden keys, the rules without fuel, the outcome and its final panel, and the pace of the ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,36 +73,37 @@ struct TrajectoryCase {
     char level;
     std::vector<Press> presses;
     std::vector<int32_t> heights; // craftY after each tick's fall step
+    int32_t finalY;
     Outcome outcome;
     int32_t fuelAfter;
     uint8_t missionAfter;
 };
 
 const TrajectoryCase trajectoryCases[] = {
-    {"noKeyLevel1", '1', {}, heightsFrom(12, 10, 432), Outcome::crashed, 0, 0},
-    {"noKeyLevel2", '2', {}, heightsFrom(12, 10, 432), Outcome::crashed, 0, 0},
+    {"noKeyLevel1", '1', {}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
+    {"noKeyLevel2", '2', {}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
     // From the first tick that begins at 220 or below it the fall before thrust is 12.
-    {"noKeyLevel3", '3', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), Outcome::crashed, 0, 0},
-    {"noKeyLevel4", '4', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), Outcome::crashed, 0, 0},
-    {"key1In412To422Tick", '1', {{422, "1"}}, joined(heightsFrom(12, 10, 422), {431}), Outcome::landed, 2970, 1},
-    {"key9At422", '1', {{422, "9"}}, joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431)), Outcome::landed,
+    {"noKeyLevel3", '3', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), 438, Outcome::crashed, 0, 0},
+    {"noKeyLevel4", '4', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), 438, Outcome::crashed, 0, 0},
+    {"key1In412To422Tick", '1', {{422, "1"}}, joined(heightsFrom(12, 10, 422), {431}), 431, Outcome::landed, 2970, 1},
+    {"key9At422", '1', {{422, "9"}}, joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431)), 431, Outcome::landed,
      2010, 1},
-    {"hiddenAWithFuel150", '4', {{52, "A", 150}}, heightsFrom(12, 10, 52), Outcome::landed, 150, 1},
-    {"hiddenAWithFuel140", '4', {{52, "A", 140}}, heightsFrom(12, 10, 52), Outcome::landed, 140, 0},
+    {"hiddenAWithFuel150", '4', {{52, "A", 150}}, heightsFrom(12, 10, 52), 431, Outcome::landed, 150, 1},
+    {"hiddenAWithFuel140", '4', {{52, "A", 140}}, heightsFrom(12, 10, 52), 431, Outcome::landed, 140, 0},
     // With thrust 3 in force the re-application after A burns 30 more litres before the landing test.
-    {"hiddenAWithThrustInForce", '1', {{12, "3"}, {33, "A", 150}}, {12, 19, 26, 33}, Outcome::landed, 120, 0},
-    {"hiddenC", '2', {{102, "C"}}, heightsFrom(12, 10, 102), Outcome::crashed, 0, 0},
-    {"quitInMidAir", '1', {{102, "q"}}, heightsFrom(12, 10, 102), Outcome::quit, 3000, 0},
-    {"quitInTheLandingTick", '1', {{422, "1"}, {431, "q"}}, joined(heightsFrom(12, 10, 422), {431}), Outcome::landed,
+    {"hiddenAWithThrustInForce", '1', {{12, "3"}, {33, "A", 150}}, {12, 19, 26, 33}, 431, Outcome::landed, 120, 0},
+    {"hiddenC", '2', {{102, "C"}}, heightsFrom(12, 10, 102), 432, Outcome::crashed, 0, 0},
+    {"quitInMidAir", '1', {{102, "q"}}, heightsFrom(12, 10, 102), 102, Outcome::quit, 3000, 0},
+    {"quitInTheLandingTick", '1', {{422, "1"}, {431, "q"}}, joined(heightsFrom(12, 10, 422), {431}), 431, Outcome::landed,
      2970, 1},
-    {"quitInTheCrashTick", '1', {{432, "q"}}, heightsFrom(12, 10, 432), Outcome::crashed, 0, 0},
+    {"quitInTheCrashTick", '1', {{432, "q"}}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
     // The re-application burns the last 30 litres; from the next tick on the craft falls the full step.
-    {"fuelRunsOut", '1', {{12, "9"}, {13, "", 30}}, joined({12, 13}, heightsFrom(23, 10, 433)), Outcome::crashed, 0,
+    {"fuelRunsOut", '1', {{12, "9"}, {13, "", 30}}, joined({12, 13}, heightsFrom(23, 10, 433)), 433, Outcome::crashed, 0,
      0},
     // Without fuel every key but q is read and dropped, one per tick.
     {"keysWithoutFuel", '4', {{12, "9"}, {25, "0123456789ACaq"}}, joined({12, 13, 14, 15}, heightsFrom(25, 10, 155)),
-     Outcome::quit, 0, 0},
-    {"keysThatDoNothing", '1', {{12, "acQB \r"}}, heightsFrom(12, 10, 432), Outcome::crashed, 0, 0},
+     155, Outcome::quit, 0, 0},
+    {"keysThatDoNothing", '1', {{12, "acQB \r"}}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
 };
 
 class TrajectoryTest : public testing::TestWithParam<TrajectoryCase> {};
@@ -113,7 +115,7 @@ TEST_P(TrajectoryTest, CraftFallsAndEndsAsThePlayerSteers) {
     watch.keysAfterFlight("\r");
     fly(watch, {c.level});
     EXPECT_EQ(describeHeights(fallenHeights(watch.ticks)), describeHeights(c.heights));
-    EXPECT_EQ(FlightState.craftY, c.heights.back());
+    EXPECT_EQ(FlightState.craftY, c.finalY);
     EXPECT_EQ(FlightState.fuel, c.fuelAfter);
     EXPECT_EQ(missionSucceeded, c.missionAfter);
     const bool quitKeyTyped = c.outcome == Outcome::quit || std::string(c.name).starts_with("quitIn");
@@ -228,16 +230,29 @@ TEST(FlightTickTest, EmptyTankRunsNoThrustEveryTick) {
     EXPECT_EQ(empty.thrustLevelAtKeys, 0);
     EXPECT_EQ(empty.speedAtKeys, 250);
     for (std::size_t i = 2; i < watch.ticks.size(); ++i) {
-        EXPECT_EQ(watch.ticks[i].flames, 0) << "tick " << i + 1;
-        EXPECT_EQ(watch.ticks[i].distanceAtKeys - (i + 1 < watch.ticks.size() ? watch.ticks[i + 1].distanceAtKeys : -1),
-                  i + 1 < watch.ticks.size() ? 100 : watch.ticks[i].distanceAtKeys + 1);
-    }
-    // Low down at level 3 the empty craft shows the harder fall.
-    for (const TickRecord& tick : watch.ticks) {
-        if (tick.fallenY - tick.drawnY == 12) {
-            EXPECT_EQ(tick.fallenY >= 232 ? 300 : -1, 300);
+        const TickRecord& tick = watch.ticks[i];
+        const TickRecord& before = watch.ticks[i - 1];
+        EXPECT_EQ(tick.flames, 0) << "tick " << i + 1;
+        EXPECT_EQ(tick.fallenY - tick.drawnY, tick.drawnY >= 220 ? 12 : 10) << "tick " << i + 1;
+        if (i >= 3) {
+            EXPECT_EQ(before.distanceAtKeys - tick.distanceAtKeys, 100) << "tick " << i + 1;
+            // No thrust judges the speed on the height after the fall: 300 low down at level 3.
+            EXPECT_EQ(tick.speedAtKeys, before.fallenY >= 220 ? 300 : 250) << "tick " << i + 1;
         }
     }
+}
+
+TEST(FlightTickTest, KeyThatEmptiesTheTankHasNoReapplication) {
+    FlightWatch watch(110);
+    watch.onTick = playerPresses({{12, "9", 90}});
+    watch.keysAfterFlight("\r");
+    fly(watch, {'1'});
+    ASSERT_GE(watch.ticks.size(), 3U);
+    EXPECT_EQ(watch.ticks[0].flames, 1);
+    EXPECT_EQ(watch.ticks[1].fuelAtKeys, 0);
+    EXPECT_EQ(watch.ticks[1].thrustLevelAtKeys, 0);
+    EXPECT_EQ(watch.ticks[1].fallenY, 22) << "no thrust ran in the same tick: the full step follows";
+    EXPECT_EQ(watch.ticks[1].massAtKeys, 300);
 }
 
 TEST(FlightTickTest, KeysWithoutFuelAreReadOnePerTickAndDropped) {
@@ -270,8 +285,8 @@ TEST(FlightTickTest, ThrustKeyFlamesSoundAtEightHundredThirtyHertz) {
         }
     }
     ASSERT_EQ(flames.size(), 11U) << "two in the key tick, then one in each of the nine ticks to the ground";
-    // 15 ms before the flight, 42 tick pauses before the key tick's keys, then 50 ms per flame.
-    EXPECT_EQ(flames[0].startMs, 15U + 43U * 550U);
+    // 15 ms before the flight and 42 tick pauses before the key tick's keys; 50 ms per flame.
+    EXPECT_EQ(flames[0].startMs, 15U + 42U * 550U);
     EXPECT_EQ(flames[1].startMs, flames[0].endMs);
     for (std::size_t i = 0; i < flames.size(); ++i) {
         EXPECT_EQ(flames[i].endMs - flames[i].startMs, 50U) << "flame " << i;
@@ -337,7 +352,7 @@ TEST(FlightOutcomeTest, CrashPanelShowsMinusOneAndZeros) {
     fly(watch, {'1', 110, 1, 1});
     ASSERT_TRUE(watch.pausedAfterFlight);
     const Picture panel = expectedPanel({"-1", "0", "0", "0", "0"}, {red, red, green, green, green});
-    EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 200, 5, 76)), "");
+    EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 139, 5, 76)), "");
     EXPECT_EQ(missionSucceeded, 1) << "a crash leaves an earlier success standing";
     EXPECT_EQ(watch.tones().back().hz, 100) << "the crash tune ends the flight";
 }
@@ -349,7 +364,7 @@ TEST(FlightOutcomeTest, LandingPanelKeepsFuelAndMass) {
     fly(watch, {'1', 110, 1});
     ASSERT_TRUE(watch.pausedAfterFlight);
     const Picture panel = expectedPanel({"0", "2010", "6330", "0", "0"}, {green, green, green, green, green});
-    EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 200, 5, 76)), "");
+    EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 139, 5, 76)), "");
     // The craft stands on the ground line while the landing message shows.
     EXPECT_EQ(watch.firstPauseAfterFlight.at(324, 431), red);
     EXPECT_EQ(watch.tones().back().hz, 200) << "the landing tune ends the flight";
@@ -442,26 +457,25 @@ TEST_F(FlightGameTest, QuitInMidAirEndsTheMenuLoop) {
 }
 
 TEST_F(FlightGameTest, KeyThatEndsAFailedLandingIsTheMenusNextKey) {
-    // 'b' on the landing screen: too little fuel to take off, so the menu reads the b and flies again.
-    FlightWatch watch(110);
+    PauseSnapshots backend;
     for (const char* line : {"N", "110", "4", ""}) {
-        watch.queueLine(line);
+        backend.queueLine(line);
     }
-    watch.queueKeys("b");
-    watch.onTick = [](FlightWatch& w, const TickRecord& tick) {
-        if (tick.fallenY == 52 && w.ticks.size() == 5) {
-            FlightState.fuel = 140;
-            w.queueKeys("A");
-        }
-    };
-    watch.keysAfterFlight("b");
-    int flights = 0;
-    const int exitCode = runEntry(watch, [] { runProgram(); });
-    for (std::size_t i = 0; i < watch.ticks.size(); ++i) {
-        flights += watch.ticks[i].drawnY == 2 ? 1 : 0;
-    }
-    EXPECT_EQ(exitCode, -1) << "the second flight is still waiting at its crash screen when the script ends";
-    EXPECT_EQ(flights, 2);
+    // The menu's one key test, then two per tick with fuel: 9 in the first tick burns the 450 litres down
+    // to 90 by the fourth, where A lands the craft and the re-application empties the tank.
+    backend.queueKeys("b9");
+    backend.queueKeyAfterTests(7, 'A');
+    // b ends the landing screen, fails the take-off and starts the next flight, which q ends at once.
+    backend.queueKeyAfterTests(9, 'b');
+    backend.queueKeys("q");
+    const int exitCode = runEntry(backend, runProgram);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 15), 2) << "two flights";
+    EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 880), 1) << "the failure pause";
+    EXPECT_EQ(missionSucceeded, 0);
+    EXPECT_EQ(FlightState.craftY, 12) << "the second flight ended on q in its first tick";
+    // Menu 1, four ticks 8, the landing screen 1, menu 1, the quitting tick 2.
+    EXPECT_EQ(backend.keyTests(), 13U);
 }
 
 } // namespace

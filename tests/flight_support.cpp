@@ -236,7 +236,9 @@ uint8_t FlightWatch::readKey() {
 
 void FlightWatch::pauseMs(uint16_t ms) {
     pauses.push_back(ms);
-    const bool sameTickAsGround = !inFlight() && static_cast<int64_t>(keyTests()) == groundTest_ + 1;
+    // The landing tick's flames come after its key tests: the key's between them, the re-application's
+    // after the second.
+    const bool sameTickAsGround = !inFlight() && static_cast<int64_t>(keyTests()) <= groundTest_ + 2;
     if (inFlight() && ms == tickMs_) {
         ticks.push_back({});
         ticks.back().drawnY = FlightState.craftY;

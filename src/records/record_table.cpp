@@ -2,6 +2,8 @@
 // player's name for it.
 #include "records/record_table.h"
 
+// Seven fresh entries from the program's start: the first records of a freshly created file take their
+// lower entries from here, so a fresh file is the same every time.
 RecordTableValues RecordTable;
 int16_t recordPlace = 0;
 std::string playerName;
