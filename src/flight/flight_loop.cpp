@@ -38,7 +38,6 @@ void actOnFlightKey(uint8_t key) {
 void handleKeysWithFuel() {
     if (keyWaiting()) {
         actOnFlightKey(readKey());
-        return;
     }
     // A thrust key read just now is applied a second time here, so it burns twice in the tick that
     // reads it. That is how the game plays, not a slip: keep it.
