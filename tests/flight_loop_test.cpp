@@ -18,6 +18,8 @@ namespace {
 
 constexpr uint8_t green = 2;
 constexpr uint8_t red = 4;
+constexpr uint8_t brown = 6;
+constexpr uint8_t lightRed = 12;
 
 // What the player does when the craft has just fallen to a height: type keys, or (a test's shortcut)
 // find the tank holding a given fuel.
@@ -118,7 +120,8 @@ TEST_P(TrajectoryTest, CraftFallsAndEndsAsThePlayerSteers) {
     EXPECT_EQ(FlightState.craftY, c.finalY);
     EXPECT_EQ(FlightState.fuel, c.fuelAfter);
     EXPECT_EQ(missionSucceeded, c.missionAfter);
-    const bool quitKeyTyped = c.outcome == Outcome::quit || std::string(c.name).starts_with("quitIn");
+    const bool quitKeyTyped = std::any_of(c.presses.begin(), c.presses.end(),
+                                          [](const Press& press) { return press.keys.ends_with('q'); });
     EXPECT_EQ(quitRequested, quitKeyTyped ? 1 : 0);
     switch (c.outcome) {
     case Outcome::crashed:
@@ -385,11 +388,12 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
     });
     EXPECT_EQ(testsAtEnd, 2U * 10U) << "no screen follows a quit";
     Picture craft;
+    craft.text(314, 102, " O ", 2, lightRed);
     expectCraftBody(craft, 314, 102, red);
     craft.text(314, 102, "! !", 2, red);
-    craft.text(314, 102, " O ", 2, 12);
     EXPECT_EQ(pictureDifference(craft.only(300, 370, 90, 120), screen.only(300, 370, 90, 120)), "");
-    EXPECT_EQ(screen.count(4, 0, 639, 5, 76), 0) << "the panel shows no red value";
+    EXPECT_EQ(screen.count(red, 0, 639, 5, 76), 0) << "the panel shows no red value";
+    EXPECT_EQ(screen.count(brown, 1, 638, 1, 1), 638) << "the first erase's gaps in the top border are mended";
 }
 
 // ---- The whole game ----

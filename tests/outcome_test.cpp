@@ -344,6 +344,19 @@ INSTANTIATE_TEST_SUITE_P(Units, TakeOffPauseTest,
                                          PauseUnitCase{5000, -20, {40000}},
                                          PauseUnitCase{-1, 100, {65528}}));
 
+TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {
+    PauseSnapshots backend;
+    backend.queueKeys("\r");
+    runEntry(backend, [] {
+        ASSERT_EQ(graphicsStart(), 0);
+        takeOffOrFail(314, 30, 500, 100);
+    });
+    // Drawn at 30, 15 and 0; -15 ends the climb.
+    EXPECT_EQ(backend.pauses, (std::vector<uint16_t>{100, 100, 100, 1000}));
+    ASSERT_EQ(backend.screens.size(), 4U);
+    EXPECT_EQ(backend.screens[2].count(lightRed, 314, 361, 0, 15), backend.screens[2].count(lightRed));
+}
+
 TEST(TakeOffTest, FailureShowsItsTextsForEightUnitsAndReadsNoKey) {
     PauseSnapshots backend;
     backend.queueKeys("k");

@@ -39,8 +39,9 @@ void handleKeysWithFuel() {
     if (keyWaiting()) {
         actOnFlightKey(readKey());
     }
-    // A thrust key read just now is applied a second time here, so it burns twice in the tick that
-    // reads it. That is how the game plays, not a slip: keep it.
+    // Also runs in the tick that has just read a thrust key, which therefore burns twice in that tick
+    // (unless another key is already waiting or the fuel is gone). That is how the game plays, not a
+    // slip: keep it.
     if (!keyWaiting() && FlightState.fuel > 0) {
         applyThrustLevel();
     }

@@ -13,6 +13,20 @@ namespace {
 
 constexpr int64_t nsPerSecond = 1'000'000'000;
 constexpr int defaultRefreshHz = 60;
+constexpr int16_t noDisplay = 1;
+
+// SDL falls back on drivers that draw into memory when it finds no display; nobody would see the game.
+bool showsOnADisplay(const char* driver) {
+    if (driver == nullptr) {
+        return false;
+    }
+    for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, invisible) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -23,12 +37,16 @@ int16_t SdlWindow::open() {
     {
         const QuietErrors quiet;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return 1;
+            return noDisplay;
+        }
+        if (!showsOnADisplay(SDL_GetCurrentVideoDriver())) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return noDisplay;
         }
         if (!createWindow()) {
             destroyWindow();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return 1;
+            return noDisplay;
         }
     }
     measureRefresh();
