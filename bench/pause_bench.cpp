@@ -2,6 +2,7 @@
 // largest error of the measured pause, and the processor share while pausing; in text mode, with the
 // window open and unchanged, and with the window open and a changed frame before every pause (which
 // the pause presents at its start). Prints figures; never fails on speed.
+#include <algorithm>
 #include <cstdio>
 
 #include "bench_support.h"
@@ -20,7 +21,8 @@ constexpr Series seriesList[] = {{0, 2000}, {1, 500}, {2, 300}, {5, 150}, {10, 1
 
 void measure(const char* condition, bool changeFrame) {
     std::printf("\npause accuracy, %s (error = measured - requested; CPU = user+sys of the process / wall)\n", condition);
-    std::printf("%10s %6s %12s %12s %12s %8s\n", "requested", "reps", "median us", "p99 us", "max us", "CPU %");
+    std::printf("%10s %6s %12s %12s %12s %9s %8s\n", "requested", "reps", "median us", "p99 us", "max us", ">1ms late",
+                "CPU %");
     uint16_t colour = 1;
     for (const Series& series : seriesList) {
         std::vector<int64_t> errors;
@@ -36,10 +38,17 @@ void measure(const char* condition, bool changeFrame) {
             errors.push_back(benchNowNs() - start - static_cast<int64_t>(series.ms) * 1'000'000);
         }
         const double share = cpu.percent();
-        std::printf("%7u ms %6d %12.1f %12.1f %12.1f %8.2f\n", series.ms, series.repetitions,
+        const auto late = std::count_if(errors.begin(), errors.end(), [](int64_t e) { return e > 1'000'000; });
+        std::printf("%7u ms %6d %12.1f %12.1f %12.1f %9ld ", series.ms, series.repetitions,
                     static_cast<double>(percentile(errors, 0.5)) / 1000.0,
                     static_cast<double>(percentile(errors, 0.99)) / 1000.0,
-                    static_cast<double>(percentile(errors, 1.0)) / 1000.0, share);
+                    static_cast<double>(percentile(errors, 1.0)) / 1000.0, static_cast<long>(late));
+        // A loop of 0 ms pauses is the benchmark's own loop: its processor share says nothing.
+        if (series.ms == 0) {
+            std::printf("%8s\n", "-");
+        } else {
+            std::printf("%8.2f\n", share);
+        }
     }
 }
 
@@ -53,6 +62,8 @@ int main() {
         std::printf("\nno display: the window cases are left out\n");
         endProgram(0);
     }
+    // The renderer finishes setting itself up in the background for a while after the window opens.
+    pauseMs(3000);
     measure("window open, frame unchanged", false);
     const uint64_t presentsBefore = machine.presentCount();
     measure("window open, frame changed before every pause", true);

@@ -19,3 +19,9 @@ for name in "${benchmarks[@]}"; do
   echo "==== $name"
   (cd "$gq_work" && "$build/bench/$name")
 done
+
+# Benchmarks that play the real binary as a player would: scripts that start their own Xvfb and terminal.
+for script in "$here"/*_bench.sh; do
+  echo "==== $(basename "$script" .sh)"
+  bash "$script" "$build"
+done

@@ -13,7 +13,7 @@
 // The exit code when the player closes the window or presses Ctrl+C in it, as a shell reports Ctrl+C.
 inline constexpr int interruptedExitCode = 130;
 
-class SdlBackend : public Backend {
+class SdlBackend final : public Backend {
 public:
     SdlBackend();
 
@@ -41,8 +41,10 @@ private:
     bool waitForEvents(int timeoutMs);
     void handleEvent(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& key);
-    // Presents when the window is out of date, if a present still fits before the deadline.
+    // Brings the window up to date as far as that still fits before the deadline.
     void presentIfItFits(int64_t deadlineNs);
+    // Whether a key test that finds the frame changed shows it now.
+    bool keyTestShowsChanges(int64_t nowNs) const;
     // A key read while no window is open: the next byte the terminal hands over.
     uint8_t readTerminalKey();
 
@@ -50,6 +52,8 @@ private:
     SdlSpeaker speaker_;
     TerminalConsole console_;
     KeyQueue keys_;
+    // When the last pause ended: a loop that pauses has its pictures shown at the pauses' start.
+    int64_t lastPauseEndNs_ = 0;
     // The Enter key of an Alt+Enter while it is held down.
     SDL_Scancode fullscreenKey_ = SDL_SCANCODE_UNKNOWN;
 };

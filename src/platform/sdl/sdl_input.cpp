@@ -11,6 +11,10 @@ namespace {
 constexpr int64_t nsPerMs = 1'000'000;
 // A blocked key read still looks at the window this often.
 constexpr int readKeyWakeMs = 250;
+// An idle key test rests at most this long: about a display frame.
+constexpr int64_t maxRestMs = 17;
+// Pictures that have waited this many frames are shown from a key test whatever the loop does.
+constexpr int64_t staleFrames = 4;
 
 } // namespace
 
@@ -83,6 +87,17 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
     }
 }
 
+bool SdlBackend::keyTestShowsChanges(int64_t nowNs) const {
+    if (!window_.frameDue(nowNs)) {
+        return false;
+    }
+    // A loop that draws, pauses and erases is shown at its pauses, with everything drawn; shown at its
+    // key test, right after the erase, it would flicker. Only a loop that has stopped pausing, or one
+    // whose pauses are too short to show anything in, is shown from here.
+    return nowNs - lastPauseEndNs_ >= window_.frameIntervalNs() ||
+           nowNs - window_.lastShownNs() >= staleFrames * window_.frameIntervalNs();
+}
+
 bool SdlBackend::keyWaiting() {
     if (!window_.isOpen()) {
         return !keys_.empty();
@@ -91,16 +106,25 @@ bool SdlBackend::keyWaiting() {
     if (!keys_.empty()) {
         return true;
     }
-    if (window_.needsPresent()) {
+    const int64_t now = monotonicNs();
+    if (window_.pictureWaiting() && window_.frameDue(now)) {
+        window_.show();
+        return false;
+    }
+    if (window_.frameChanged()) {
         // A drawing loop is busy: show its work once a frame, but never hold it up.
-        if (window_.frameDue(monotonicNs())) {
+        if (keyTestShowsChanges(now)) {
             window_.present();
         }
         return false;
     }
-    // A page that draws itself over and over without change rests here until the next frame.
-    const int restMs = static_cast<int>(std::max<int64_t>(1, window_.frameIntervalNs() / nsPerMs));
-    waitForEvents(restMs);
+    // A page that draws itself over and over without change rests here until the next frame (or, with a
+    // picture waiting, until it may be shown).
+    int64_t restNs = window_.frameIntervalNs();
+    if (window_.pictureWaiting()) {
+        restNs = window_.lastShownNs() + window_.frameIntervalNs() - now;
+    }
+    waitForEvents(static_cast<int>(std::clamp<int64_t>(restNs / nsPerMs, 1, maxRestMs)));
     return !keys_.empty();
 }
 
@@ -110,8 +134,10 @@ uint8_t SdlBackend::readKey() {
     }
     pumpEvents();
     while (keys_.empty()) {
-        if (window_.needsPresent()) {
+        if (window_.frameChanged()) {
             window_.present();
+        } else if (window_.pictureWaiting()) {
+            window_.show();
         }
         waitForEvents(readKeyWakeMs);
     }

@@ -2,7 +2,6 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/quiet_errors.h"
@@ -52,28 +51,23 @@ int16_t SdlWindow::open() {
     measureRefresh();
     SDL_StartTextInput();
     warmUp();
+    // Whatever the framebuffer holds is shown at the first chance.
+    framebuffer().changed = true;
     return 0;
 }
 
 void SdlWindow::warmUp() {
     // The window opens black, whatever the framebuffer still holds from an earlier graphics screen. The
-    // first present sets the renderer up and is slow; the second shows what a present costs.
+    // first show sets the renderer up and is slow; the second tells what a show costs.
+    snapshot_.fill(0);
     for (int round = 0; round < 2; ++round) {
-        const int64_t start = monotonicNs();
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-            std::memset(pixels, 0, static_cast<std::size_t>(pitch) * screenHeight);
-            SDL_UnlockTexture(texture_);
-        }
+        snapshotWaiting_ = true;
+        showCostNs_ = 0;
         show();
-        presentCostNs_ = monotonicNs() - start;
     }
-    textureStale_ = true;
-    damaged_ = true;
 }
 
-void SdlWindow::show() {
+void SdlWindow::renderTexture() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -105,7 +99,6 @@ bool SdlWindow::createWindow() {
         return false;
     }
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureStale_ = true;
     return true;
 }
 
@@ -143,40 +136,61 @@ void SdlWindow::destroyWindow() {
     }
 }
 
-void SdlWindow::uploadFramebuffer() {
+namespace {
+
+// A recent slow step (the desktop was busy) makes the pauses careful for a while, not for ever.
+int64_t recentCost(int64_t previous, int64_t latest) {
+    return std::max(latest, previous - previous / 16);
+}
+
+} // namespace
+
+void SdlWindow::snapshot() {
+    const int64_t start = monotonicNs();
+    snapshot_ = framebuffer().pixels;
+    framebuffer().changed = false;
+    snapshotWaiting_ = true;
+    snapshotCostNs_ = recentCost(snapshotCostNs_, monotonicNs() - start);
+}
+
+void SdlWindow::uploadSnapshot() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    const auto& source = framebuffer().pixels;
     for (int y = 0; y < screenHeight; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* from = &source[static_cast<std::size_t>(y * screenWidth)];
+        const uint8_t* from = &snapshot_[static_cast<std::size_t>(y * screenWidth)];
         for (int x = 0; x < screenWidth; ++x) {
             row[x] = 0xFF000000u | paletteRgb[from[x] & 0x0F];
         }
     }
     SDL_UnlockTexture(texture_);
-    textureStale_ = false;
+}
+
+void SdlWindow::show() {
+    const int64_t start = monotonicNs();
+    if (snapshotWaiting_) {
+        uploadSnapshot();
+    }
+    renderTexture();
+    snapshotWaiting_ = false;
+    damaged_ = false;
+    lastShownNs_ = start;
+    ++showCount_;
+    showCostNs_ = recentCost(showCostNs_, monotonicNs() - start);
 }
 
 void SdlWindow::present() {
-    const int64_t start = monotonicNs();
-    if (framebuffer().changed || textureStale_) {
-        uploadFramebuffer();
+    if (frameChanged()) {
+        snapshot();
     }
     show();
-    framebuffer().changed = false;
-    damaged_ = false;
-    lastPresentNs_ = start;
-    ++presentCount_;
-    // One slow present (the desktop was busy) makes the pauses careful for a while, not for ever.
-    presentCostNs_ = std::max(monotonicNs() - start, presentCostNs_ - presentCostNs_ / 8);
 }
 
-bool SdlWindow::needsPresent() const {
-    return framebuffer().changed || damaged_;
+bool SdlWindow::frameChanged() const {
+    return framebuffer().changed;
 }
 
 void SdlWindow::handleWindowEvent(const SDL_Event& event) {
@@ -191,8 +205,7 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
         }
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      screenWidth, screenHeight);
-        textureStale_ = true;
-        damaged_ = true;
+        snapshotWaiting_ = true;
         return;
     }
     switch (event.window.event) {

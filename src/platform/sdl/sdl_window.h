@@ -1,32 +1,45 @@
 // The game's window: shows the framebuffer in the palette's colours, scaled by a whole number and kept
-// at 4:3, and knows when it last did so, so that the back end can present at most once a display frame.
+// at 4:3. Showing has two steps, so that a pause can catch what was drawn before it even when it cannot
+// show it yet (a frame is not over, or the pause is too short): a snapshot copies the framebuffer (cheap),
+// and showing puts the last snapshot on the screen (dear on a slow desktop).
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+
+#include "platform/framebuffer.h"
 
 class SdlWindow {
 public:
-    // Starts SDL's video and opens the window, showing the framebuffer; 0, or 1 when there is no display.
+    // Starts SDL's video and opens the window, black; 0, or 1 when there is no display to show it on.
     int16_t open();
     // Closes the window and SDL's video, which gives the terminal back.
     void close();
     bool isOpen() const { return window_ != nullptr; }
 
-    // Shows the framebuffer now and clears its changed mark.
+    // Snapshot and show at once.
     void present();
-    // True when what the window shows is out of date: the frame changed, or the window was uncovered,
-    // resized or lost its picture.
-    bool needsPresent() const;
-    // True when a whole display frame has passed since the last present.
-    bool frameDue(int64_t nowNs) const { return nowNs - lastPresentNs_ >= frameIntervalNs_; }
-    int64_t frameIntervalNs() const { return frameIntervalNs_; }
-    // The longest a recent present took, so that a pause can tell whether one still fits.
-    int64_t presentCostNs() const { return presentCostNs_; }
-    uint64_t presentCount() const { return presentCount_; }
+    // Copies the framebuffer and clears its changed mark.
+    void snapshot();
+    // Puts the last snapshot on the screen.
+    void show();
 
-    // A window event that spoils the picture.
+    // The framebuffer changed since the last snapshot.
+    bool frameChanged() const;
+    // The screen is behind the last snapshot: one not yet shown, or a window uncovered or resized.
+    bool pictureWaiting() const { return snapshotWaiting_ || damaged_; }
+    // A whole display frame has passed since the screen was last shown.
+    bool frameDue(int64_t nowNs) const { return nowNs - lastShownNs_ >= frameIntervalNs_; }
+    int64_t lastShownNs() const { return lastShownNs_; }
+    int64_t frameIntervalNs() const { return frameIntervalNs_; }
+    // What a snapshot and a show have cost lately, so that a pause can tell whether one still fits.
+    int64_t snapshotCostNs() const { return snapshotCostNs_; }
+    int64_t showCostNs() const { return showCostNs_; }
+    uint64_t presentCount() const { return showCount_; }
+
+    // A window or renderer event that spoils the picture.
     void handleWindowEvent(const SDL_Event& event);
     void toggleFullscreen();
 
@@ -34,17 +47,19 @@ private:
     bool createWindow();
     void destroyWindow();
     void measureRefresh();
-    void uploadFramebuffer();
     void warmUp();
-    void show();
+    void renderTexture();
+    void uploadSnapshot();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::array<uint8_t, screenWidth * screenHeight> snapshot_{};
     bool damaged_ = false;
-    bool textureStale_ = true;
+    bool snapshotWaiting_ = false;
     int64_t frameIntervalNs_ = 16'666'667;
-    int64_t lastPresentNs_ = 0;
-    int64_t presentCostNs_ = 0;
-    uint64_t presentCount_ = 0;
+    int64_t lastShownNs_ = 0;
+    int64_t snapshotCostNs_ = 0;
+    int64_t showCostNs_ = 0;
+    uint64_t showCount_ = 0;
 };

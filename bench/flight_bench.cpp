@@ -1,0 +1,99 @@
+// What a flight costs in the real window: a flight at speed 500, level 1, sound off, with no key, which
+// falls for 43 ticks and crashes. Prints the tick period (from the end of one tick pause to the end of
+// the next) against 500 ms, and the processor share of the whole flight. The crash screen gets its
+// Enter from the bench. Prints figures; never fails on speed.
+#include <cstdio>
+#include <vector>
+
+#include "bench_support.h"
+#include "flight/flight_loop.h"
+#include "flight/flight_model.h"
+#include "flow/game_settings.h"
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr int32_t speed = 500;
+
+// The SDL back end as the game sees it, with a clock on every tick pause and a player who presses Enter
+// once the crash screen waits for a key.
+class TimedBackend : public Backend {
+public:
+    explicit TimedBackend(SdlBackend& machine) : machine_(machine) {}
+
+    int16_t openScreen() override { return machine_.openScreen(); }
+    void closeScreen() override { machine_.closeScreen(); }
+    bool keyWaiting() override { return crashScreenWaits() || machine_.keyWaiting(); }
+    uint8_t readKey() override {
+        if (crashScreenWaits()) {
+            enterPressed_ = true;
+            return 13;
+        }
+        return machine_.readKey();
+    }
+    void toneOn(uint16_t hz) override { machine_.toneOn(hz); }
+    void toneOff() override { machine_.toneOff(); }
+    void pauseMs(uint16_t ms) override {
+        machine_.pauseMs(ms);
+        if (ms == speed) {
+            tickEnds_.push_back(benchNowNs());
+        }
+    }
+    CalendarDate dateNow() override { return machine_.dateNow(); }
+    TimeOfDay timeNow() override { return machine_.timeNow(); }
+    bool consoleWrite(std::string_view text) override { return machine_.consoleWrite(text); }
+    bool consoleClear() override { return machine_.consoleClear(); }
+    std::optional<std::string> consoleReadLine() override { return machine_.consoleReadLine(); }
+    [[noreturn]] void endProgram(int code) override { machine_.endProgram(code); }
+
+    const std::vector<int64_t>& tickEnds() const { return tickEnds_; }
+
+private:
+    // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
+    bool crashScreenWaits() const { return !enterPressed_ && FlightState.distance == -1; }
+
+    SdlBackend& machine_;
+    std::vector<int64_t> tickEnds_;
+    bool enterPressed_ = false;
+};
+
+void printTicks(const std::vector<int64_t>& ends) {
+    std::vector<int64_t> periods;
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        periods.push_back(ends[i] - ends[i - 1]);
+    }
+    const auto ms = [](int64_t ns) { return static_cast<double>(ns) / 1e6; };
+    std::printf("tick pauses: %zu; tick period against %d ms: median %.3f ms, min %.3f ms, max %.3f ms\n",
+                ends.size(), speed, ms(percentile(periods, 0.5)), ms(percentile(periods, 0.0)),
+                ms(percentile(periods, 1.0)));
+}
+
+} // namespace
+
+int main() {
+    static SdlBackend machine;
+    static TimedBackend timed(machine);
+    installBackend(timed);
+    if (graphicsStart() != 0) {
+        std::printf("flight_bench: no display\n");
+        endProgram(0);
+    }
+    GameSettings.soundOn = 0;
+    GameSettings.speedSetting = speed;
+    GameSettings.levelDigit = '1';
+    const uint64_t presentsBefore = machine.presentCount();
+    const CpuShare cpu;
+    const int64_t start = benchNowNs();
+    runFlight();
+    const double seconds = static_cast<double>(benchNowNs() - start) / 1e9;
+    const double share = cpu.percent();
+    std::printf("flight at speed %d, level 1, no key: %.2f s, ended at craftY %d\n", speed, seconds,
+                FlightState.craftY);
+    printTicks(timed.tickEnds());
+    std::printf("CPU %.2f %% of a core over the flight (target at most 5 %%), %llu presents\n", share,
+                static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+    graphicsClose();
+    endProgram(0);
+}

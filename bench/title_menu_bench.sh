@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The title menu of the real binary in a window under Xvfb: the share of one core that the game takes
+# while the menu waits 10 s for a key (target at most 3 %), and the time from a key sent with xdotool to
+# the screen showing its result: c the credits heading, Enter the menu's title again (target at most
+# 50 ms). Figures only, never a verdict on speed: bash bench/title_menu_bench.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: title_menu_bench.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+export GQ_BIN="$build/glimmerquake" GQ_BUILD_DIR="$build"
+source "$here/../tests/real/support/xvfb.bash"
+source "$here/../tests/real/support/game_terminal.bash"
+
+idle_seconds=10
+key_rounds=10
+
+# cpu_ticks PID: user and system time of the whole process (all its threads), in clock ticks.
+cpu_ticks() {
+  local stat
+  stat=$(<"/proc/$1/stat")
+  # The fields after the command name, which stands in parentheses and may hold blanks.
+  read -r -a fields <<<"${stat##*) }"
+  echo $((fields[11] + fields[12]))
+}
+
+# median_and_max FILE COLUMN: the median and the largest of the column's numbers.
+median_and_max() {
+  awk -v c="$2" '{ print $c }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "median %.1f ms, max %.1f ms", m, v[NR] }'
+}
+
+start_xvfb 1600x1200x24
+xvfb_pid=${gq_pids[0]}
+start_game "$gq_work/bench" "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+answer " Do you require sound? [Y/N]: " N
+answer " Please type in the required speed: " 500
+answer " Please type in the required difficulty level: " 1
+open_game_window
+expect_text "the title menu" 233 139 2 14 "GLIMMERQUAKE"
+game=$(game_pid)
+
+# ---- The menu waiting for a key ----
+ticks_per_second=$(getconf CLK_TCK)
+game_before=$(cpu_ticks "$game")
+xvfb_before=$(cpu_ticks "$xvfb_pid")
+started=$EPOCHREALTIME
+sleep "$idle_seconds"
+ended=$EPOCHREALTIME
+game_after=$(cpu_ticks "$game")
+xvfb_after=$(cpu_ticks "$xvfb_pid")
+awk -v g=$((game_after - game_before)) -v x=$((xvfb_after - xvfb_before)) -v hz="$ticks_per_second" \
+  -v t0="$started" -v t1="$ended" 'BEGIN {
+    wall = t1 - t0
+    printf "title menu idle %.1f s: the game takes %.1f %% of one core (target <= 3 %%), Xvfb %.1f %%\n",
+      wall, 100 * g / hz / wall, 100 * x / hz / wall }'
+
+# ---- Keys to the screen ----
+# The probe starts xdotool and reads the window as fast as the X server answers until the result shows;
+# each line of the files holds that time and the time xdotool itself ran.
+: >"$gq_work/credits.ms"
+: >"$gq_work/menu.ms"
+for ((round = 0; round < key_rounds; ++round)); do
+  "$gq_probe" time 10000 190 50 2 14 "CREDITS & DETAILS" -- xdotool key --delay 0 c >>"$gq_work/credits.ms" ||
+    fail "the credits did not show after c: $(tail -n 2 "$gq_work/credits.ms")"
+  "$gq_probe" time 10000 233 139 2 14 "GLIMMERQUAKE" -- xdotool key --delay 0 Return >>"$gq_work/menu.ms" ||
+    fail "the menu did not come back after Enter: $(tail -n 2 "$gq_work/menu.ms")"
+done
+echo "key c to the credits heading on the screen, $key_rounds keys: $(median_and_max "$gq_work/credits.ms" 1)" \
+  "(target <= 50 ms)"
+echo "key Enter to the menu's title on the screen, $key_rounds keys: $(median_and_max "$gq_work/menu.ms" 1)" \
+  "(target <= 50 ms)"
+echo "of which xdotool's own run: $(median_and_max <(cat "$gq_work/credits.ms" "$gq_work/menu.ms") 2)"
+
+# ---- The end of the run, as a player ends it ----
+press q
+wait_for 20 window_gone || fail "the window stayed open after q"
+wait_prompt " Press enter to continue...."
+type_line ""
+wait_game_end 20
+[ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"

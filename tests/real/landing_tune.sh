@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The landing tune from the real speaker: SDL's disk audio driver writes what the speaker plays to a
+# file, at the buffer's own pace (a 5 ms buffer, so a wait of 5 ms a buffer; the lengths are counted
+# in samples). A landing at speed 500 with sound on: b and the hidden key A, so that no thrust key
+# flashes the flame and no 830 Hz tone sounds. Enter is pressed as soon as the landing screen shows;
+# the screen reads it only after its whole tune. The take-off (29 steps of 500 ms and 5 s) is silent.
+# Then q, the name prompt and the closing message, exit 0; the capture must hold the tune's 13 tones and
+# nothing else.
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/support/xvfb.bash"
+source "$here/support/flight_terminal.bash"
+
+start_xvfb 1600x1200x24
+capture="$gq_work/speaker.raw"
+
+start_game tune SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$capture"
+answer_setup tune Y 500 0
+wait_for 10 test -s "$gq_work/tune/quarvel.dat" || fail "the level answer 0 wrote no record file"
+answer_setup tune Y 500 1
+focus_game_window
+expect_screen tune-menu 20 menu
+window_keys b shift+a
+# The first tick lasts 500 ms; the tune then takes 12 x 625 ms + 1500 ms.
+expect_screen tune-landing 20 landing
+window_keys Return
+expect_screen tune-after 40 bare-ground menu
+window_keys q
+expect_terminal tune " You successfully completed the mission!"
+answer tune " Please type in your name: " "Tune Test"
+answer tune " Press enter to continue...." ""
+expect_exit tune 0 20
+
+[ -s "$capture" ] || fail "the disk audio driver wrote nothing to $capture"
+if ! "$GQ_BUILD_DIR/tests/real/landing_tune_check" "$capture" 500; then
+  fail "the speaker did not play the landing tune"
+fi
+echo "PASS"

@@ -1,0 +1,154 @@
+// The landing tune as the speaker really played it: reads what SDL's disk audio driver wrote (the
+// speaker's own format, unsigned 16-bit mono at 48 kHz), cuts it into tones and compares them with the
+// landing tune of a flight at the given speed. Lengths come from sample counts, not from the clock.
+//
+//   landing_tune_check <capture.raw> <speedSetting>   prints the tones; exit 0 when they are the tune's
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr double sampleRate = 48000.0;
+constexpr int centre = 32768;
+// A quarter of the wave's peak: the ramps and the rounded edges cross it cleanly.
+constexpr int threshold = 1024;
+// An edge this far after the last one (longer than a 50 Hz period) follows a silence.
+constexpr long silenceSamples = 960;
+// Periods within this share of a tone's mean belong to that tone.
+constexpr double periodTolerance = 0.04;
+// A tone is at least this many periods; shorter runs are the periods that straddle a change of note.
+constexpr std::size_t fewestPeriods = 3;
+constexpr double frequencyTolerance = 0.02;
+constexpr double lengthTolerance = 0.05;
+
+constexpr int tuneHz[] = {300, 500, 700, 300, 250, 200, 300, 500, 700, 400, 300, 250, 200};
+constexpr std::size_t tuneLength = std::size(tuneHz);
+
+std::vector<uint16_t> readCapture(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return samples;
+}
+
+// Where the wave rises through the centre, with hysteresis so that silence and ramps make no edges.
+std::vector<long> risingEdges(const std::vector<uint16_t>& samples) {
+    std::vector<long> edges;
+    bool known = false;
+    bool high = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int value = samples[i] - centre;
+        if (value > threshold) {
+            if (known && !high) {
+                edges.push_back(static_cast<long>(i));
+            }
+            known = true;
+            high = true;
+        } else if (value < -threshold) {
+            known = true;
+            high = false;
+        }
+    }
+    return edges;
+}
+
+// A run of edges whose periods agree: edges[first] to edges[last].
+struct Run {
+    std::size_t first;
+    std::size_t last;
+    std::size_t periods() const { return last - first; }
+};
+
+std::vector<Run> runsOfEqualPeriods(const std::vector<long>& edges) {
+    std::vector<Run> runs;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        const double period = static_cast<double>(edges[i + 1] - edges[i]);
+        const std::size_t periods = i - first;
+        const double mean = periods == 0 ? period : static_cast<double>(edges[i] - edges[first]) / periods;
+        const bool silenceBefore = edges[i + 1] - edges[i] > silenceSamples;
+        if (silenceBefore || std::fabs(period - mean) > periodTolerance * mean) {
+            runs.push_back({first, i});
+            first = silenceBefore ? i + 1 : i;
+        }
+    }
+    if (!edges.empty()) {
+        runs.push_back({first, edges.size() - 1});
+    }
+    return runs;
+}
+
+struct Tone {
+    double hz;
+    double ms;
+    double startSeconds;
+};
+
+std::vector<Tone> tonesOf(const std::vector<long>& edges) {
+    std::vector<Run> runs;
+    for (const Run& run : runsOfEqualPeriods(edges)) {
+        if (run.periods() >= fewestPeriods) {
+            runs.push_back(run);
+        }
+    }
+    std::vector<Tone> tones;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const long start = edges[runs[i].first];
+        const long end = edges[runs[i].last];
+        const double period = static_cast<double>(end - start) / static_cast<double>(runs[i].periods());
+        // A tone that the next one follows at once lasts until the next begins; one before a silence
+        // lasts one period past its last rising edge.
+        const bool followed = i + 1 < runs.size() && edges[runs[i + 1].first] - end < 3 * period;
+        const double samples = followed ? static_cast<double>(edges[runs[i + 1].first] - start)
+                                        : static_cast<double>(end - start) + period;
+        tones.push_back({sampleRate / period, 1000.0 * samples / sampleRate, static_cast<double>(start) / sampleRate});
+    }
+    return tones;
+}
+
+bool near(double measured, double expected, double tolerance) {
+    return std::fabs(measured - expected) <= tolerance * expected;
+}
+
+bool compareWithTune(const std::vector<Tone>& tones, int speedSetting) {
+    bool right = tones.size() == tuneLength;
+    std::printf("%3s %10s %10s %12s   %s\n", "", "Hz", "ms", "starts at s", "expected");
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        const Tone& tone = tones[i];
+        std::printf("%3zu %10.1f %10.1f %12.3f", i + 1, tone.hz, tone.ms, tone.startSeconds);
+        if (i >= tuneLength) {
+            std::printf("   no tone expected\n");
+            continue;
+        }
+        // Worked in whole milliseconds, multiplying first, as the game pauses.
+        const int expectedMs = i + 1 < tuneLength ? 5 * speedSetting / 4 : 3 * speedSetting;
+        const bool good = near(tone.hz, tuneHz[i], frequencyTolerance) && near(tone.ms, expectedMs, lengthTolerance);
+        std::printf("   %d Hz, %d ms%s\n", tuneHz[i], expectedMs, good ? "" : "   <-- WRONG");
+        right = right && good;
+    }
+    if (tones.size() != tuneLength) {
+        std::printf("%zu tones heard, the landing tune has %zu\n", tones.size(), tuneLength);
+    }
+    return right;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::printf("usage: landing_tune_check <capture.raw> <speedSetting>\n");
+        return 2;
+    }
+    const std::vector<uint16_t> samples = readCapture(argv[1]);
+    std::printf("capture: %zu samples, %.3f s at 48 kHz\n", samples.size(), static_cast<double>(samples.size()) / sampleRate);
+    const std::vector<Tone> tones = tonesOf(risingEdges(samples));
+    return compareWithTune(tones, std::atoi(argv[2])) ? 0 : 1;
+}
