@@ -22,8 +22,7 @@ printf 'N\n500\n1\n' |
     >"$gq_work/piped.out" 2>"$gq_work/piped.err" || status=$?
 [ "$status" = 1 ] || fail "without a display the game ended with $status, not 1"
 [ ! -s "$gq_work/piped.err" ] || fail "without a display the game wrote to standard error: $(cat "$gq_work/piped.err")"
-ending=$(tail -c ${#level_prompt} "$gq_work/piped.out")
-[ "$ending" = "$level_prompt" ] ||
+tail -c ${#level_prompt} "$gq_work/piped.out" | cmp -s - <(printf %s "$level_prompt") ||
   fail "without a display the output does not end with the level prompt; its last line: \"$(tail -n 1 "$gq_work/piped.out")\""
 
 start_game "$gq_work/headless" -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy

@@ -96,9 +96,9 @@ wait_for 15 landed_or_crashed || fail "neither the landing nor the crash message
   fail "the flight crashed: the key A (Shift+a), sent right after b, did not reach the flight before the ground"
 expect_text "the landing screen's last line" 218 259 1 15 "(Press enter to continue)"
 
+# 29 climbing steps of 50 ms, the Enter already typed, 500 ms more, and the menu is back. (The landing
+# message is not looked for in black: the menu line drawn over its row soon after would race the look.)
 press Return
-expect_text "the landing message after Enter" 83 239 2 0 "HOUSTON, THE EAGLE HAS LANDED!!"
-# 29 climbing steps of 50 ms, the Enter already typed, 500 ms more, and the menu is back.
 expect_text "the title menu after the take-off" 233 139 2 14 "GLIMMERQUAKE"
 
 # ---- The record steps in the terminal ----

@@ -2,7 +2,8 @@
 # The SDL back end in a real X window under Xvfb: no display means graphics code 1 and no output; the
 # window opens at the largest comfortable whole scale and shows the framebuffer pixel for pixel in the
 # palette's colours, also after resizes; X keys arrive as PC codes on an idle page and during pauses;
-# Alt+Enter toggles fullscreen without a key; Ctrl+C in the window and the close button end with 130.
+# Alt+Enter toggles fullscreen without a key; Ctrl+C in the window and the close button end with 130,
+# while Ctrl+C in the terminal keeps its ordinary action.
 set -euo pipefail
 source "$(dirname "$0")/support/xvfb.bash"
 
@@ -25,9 +26,13 @@ start_probe() {
   probe_pid=$gq_last_pid
   wait_for 30 grep -qx ready "$gq_work/$name.out" ||
     fail "$name probe not ready: $(cat "$gq_work/$name.out" "$gq_work/$name.err")"
-  window=$(xdotool search --onlyvisible --name '^Glimmerquake$' | head -n 1)
-  [ -n "$window" ] || fail "no window named Glimmerquake"
+  wait_for 15 find_window || fail "no window named Glimmerquake"
   timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+}
+
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^Glimmerquake$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
 }
 
 # The screen must come to match the framebuffer at the scale (a resize takes a moment to show).
@@ -63,6 +68,7 @@ lines_are() {
 
 # ---- An idle page: the picture, the keys, resizes, Alt+Enter, Ctrl+C ----
 start_probe menu menu
+grep -qx "SIGINT default" "$gq_work/menu.out" || fail "SDL took over Ctrl+C: $(head -n 1 "$gq_work/menu.out")"
 geometry=$("$check" geometry)
 [ "$geometry" = "160 120 1280 960" ] || fail "the first window is at $geometry, not 1280x960 centred"
 expect_picture menu 2

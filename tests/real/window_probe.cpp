@@ -1,9 +1,10 @@
 // A stand-in for the game in a real window: opens the graphics screen through the services, draws a
-// known picture, writes the framebuffer to a file for the screenshot check, then prints each key code
-// it reads, one a line. Without a display it prints the graphics start's code and nothing else.
+// known picture, writes the framebuffer to a file for the screenshot check, tells how SIGINT is handled,
+// then prints each key code it reads, one a line. Without a display it prints the graphics start's code and nothing else.
 //
 //   window_probe <framebuffer file> menu|pausing
 //   menu: tests for keys the way an idle page does; pausing: reads keys between 250 ms pauses.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_probe <framebuffer file> menu|pausing\n");
         return 2;
     }
+    // As started from a terminal, whatever the script's shell passed on to a program in its background.
+    std::signal(SIGINT, SIG_DFL);
     static SdlBackend machine;
     installBackend(machine);
     if (const int16_t code = graphicsStart(); code != 0) {
@@ -119,6 +122,10 @@ int main(int argc, char** argv) {
         std::printf("cannot write %s\n", argv[1]);
         return 2;
     }
+    // Ctrl+C in the terminal must keep its ordinary meaning while the window is open.
+    struct sigaction interrupt{};
+    sigaction(SIGINT, nullptr, &interrupt);
+    std::printf("SIGINT %s\n", interrupt.sa_handler == SIG_DFL ? "default" : "caught");
     std::printf("ready\n");
     std::fflush(stdout);
     if (std::strcmp(argv[2], "pausing") == 0) {

@@ -3,7 +3,8 @@
 # window's pixels read with x11_pixel_probe. Source it after xvfb.bash; needs tmux and xdotool.
 
 gq_probe="$GQ_BUILD_DIR/tests/real/e2e/x11_pixel_probe"
-gq_tmux=(tmux -L "glimmerquake-$$-$RANDOM" -f /dev/null)
+# A private server whose socket goes with the script's folder.
+gq_tmux=(tmux -S "$gq_work/tmux.socket" -f /dev/null)
 gq_games=0
 
 # The terminal goes first: its game must not outlive the X server it draws on.
@@ -15,8 +16,8 @@ trap gq_terminal_cleanup EXIT
 
 # start_game DIR [NAME=VALUE | -u NAME]...: runs $GQ_BIN in a fresh 120 x 50 terminal, in the working
 # directory DIR, with the environment changed as env(1) would. Its exit code lands in $gq_work/game.rc;
-# the terminal then stays as the game left it. Each game has a session of its own: the server would end
-# with its last session, and a session made while it ends would go with it.
+# the terminal then stays as the game left it. Each game has a session of its own, and the earlier ones
+# stay as they were left until the script ends.
 start_game() {
   local dir=$1
   shift
