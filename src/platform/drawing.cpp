@@ -29,6 +29,7 @@ void plot(int x, int y, uint8_t color)
     if (pixel != color) {
         pixel = color;
         screen.changed = true;
+        ++screen.revision;
     }
 }
 

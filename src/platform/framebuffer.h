@@ -12,6 +12,8 @@ struct Framebuffer {
     std::array<uint8_t, screenWidth * screenHeight> pixels{};
     // Set when a write changed a pixel's value since the back end last showed the frame.
     bool changed = false;
+    // Counts the writes that changed a pixel, so a back end can tell whether anything was drawn lately.
+    uint64_t revision = 0;
 };
 
 // The one screen.

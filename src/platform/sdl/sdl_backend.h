@@ -54,6 +54,9 @@ private:
     KeyQueue keys_;
     // When the last pause ended: a loop that pauses has its pictures shown at the pauses' start.
     int64_t lastPauseEndNs_ = 0;
+    // The framebuffer's revision at the last key test, and how many key tests in a row found it so.
+    uint64_t revisionAtLastKeyTest_ = 0;
+    int unchangedKeyTests_ = 0;
     // The Enter key of an Alt+Enter while it is held down.
     SDL_Scancode fullscreenKey_ = SDL_SCANCODE_UNKNOWN;
 };

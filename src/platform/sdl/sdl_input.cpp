@@ -2,6 +2,7 @@
 // window shown while they wait (see sdl_backend.h).
 #include <algorithm>
 
+#include "platform/framebuffer.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/system_clock.h"
@@ -15,6 +16,8 @@ constexpr int readKeyWakeMs = 250;
 constexpr int64_t maxRestMs = 17;
 // Pictures that have waited this many frames are shown from a key test whatever the loop does.
 constexpr int64_t staleFrames = 4;
+// Key tests in a row that find nothing newly drawn before a key test may rest.
+constexpr int idleKeyTests = 3;
 
 } // namespace
 
@@ -103,6 +106,9 @@ bool SdlBackend::keyWaiting() {
         return !keys_.empty();
     }
     pumpEvents();
+    const uint64_t revision = framebuffer().revision;
+    unchangedKeyTests_ = revision == revisionAtLastKeyTest_ ? unchangedKeyTests_ + 1 : 0;
+    revisionAtLastKeyTest_ = revision;
     if (!keys_.empty()) {
         return true;
     }
@@ -116,6 +122,11 @@ bool SdlBackend::keyWaiting() {
         if (keyTestShowsChanges(now)) {
             window_.present();
         }
+        return false;
+    }
+    // A flight at speed 0 tests twice a tick with nothing drawn in between; only a page that has drawn
+    // itself over and over without change for several key tests is idle.
+    if (unchangedKeyTests_ < idleKeyTests) {
         return false;
     }
     // A page that draws itself over and over without change rests here until the next frame (or, with a

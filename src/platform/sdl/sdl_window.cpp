@@ -7,6 +7,7 @@
 #include "platform/sdl/quiet_errors.h"
 #include "platform/sdl/system_clock.h"
 #include "platform/sdl/window_scale.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int16_t SdlWindow::open() {
     }
     {
         const QuietErrors quiet;
+        ignoreErrorsAboutClosedWindows();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return noDisplay;
         }
