@@ -19,7 +19,9 @@ inline int64_t benchNowNs() {
 inline int64_t benchCpuNs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ns = [](const timeval& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_usec * 1000; };
+    const auto ns = [](const timeval& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_usec * 1000;
+    };
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
@@ -39,6 +41,7 @@ struct CpuShare {
     int64_t cpuStart = benchCpuNs();
     double percent() const {
         const int64_t wall = benchNowNs() - wallStart;
-        return wall > 0 ? 100.0 * static_cast<double>(benchCpuNs() - cpuStart) / static_cast<double>(wall) : 0.0;
+        return wall > 0 ? 100.0 * static_cast<double>(benchCpuNs() - cpuStart) / static_cast<double>(wall)
+                        : 0.0;
     }
 };

@@ -38,8 +38,8 @@ void idlePage(SdlBackend& machine, double seconds) {
         }
         ++loops;
     }
-    std::printf("idle page, %.0f s: CPU %.2f %% of a core, %.1f loops/s, %llu presents\n", seconds, cpu.percent(),
-                static_cast<double>(loops) / seconds,
+    std::printf("idle page, %.0f s: CPU %.2f %% of a core, %.1f loops/s, %llu presents\n", seconds,
+                cpu.percent(), static_cast<double>(loops) / seconds,
                 static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
 }
 
@@ -62,9 +62,10 @@ void flightLike(SdlBackend& machine, double seconds) {
         }
         ++ticks;
     }
-    std::printf("flight-like loop (20 ms pause a tick), %.0f s: CPU %.2f %% of a core, %.1f ticks/s, %llu presents\n",
-                seconds, cpu.percent(), static_cast<double>(ticks) / seconds,
-                static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+    std::printf(
+        "flight-like loop (20 ms pause a tick), %.0f s: CPU %.2f %% of a core, %.1f ticks/s, %llu presents\n",
+        seconds, cpu.percent(), static_cast<double>(ticks) / seconds,
+        static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
 }
 
 } // namespace

@@ -17,12 +17,14 @@ struct Series {
     int repetitions;
 };
 
-constexpr Series seriesList[] = {{0, 2000}, {1, 500}, {2, 300}, {5, 150}, {10, 100}, {45, 40}, {136, 20}, {500, 6}};
+constexpr Series seriesList[] = {{0, 2000}, {1, 500}, {2, 300},  {5, 150},
+                                 {10, 100}, {45, 40}, {136, 20}, {500, 6}};
 
 void measure(const char* condition, bool changeFrame) {
-    std::printf("\npause accuracy, %s (error = measured - requested; CPU = user+sys of the process / wall)\n", condition);
-    std::printf("%10s %6s %12s %12s %12s %9s %8s\n", "requested", "reps", "median us", "p99 us", "max us", ">1ms late",
-                "CPU %");
+    std::printf("\npause accuracy, %s (error = measured - requested; CPU = user+sys of the process / wall)\n",
+                condition);
+    std::printf("%10s %6s %12s %12s %12s %9s %8s\n", "requested", "reps", "median us", "p99 us", "max us",
+                ">1ms late", "CPU %");
     uint16_t colour = 1;
     for (const Series& series : seriesList) {
         std::vector<int64_t> errors;
@@ -38,7 +40,8 @@ void measure(const char* condition, bool changeFrame) {
             errors.push_back(benchNowNs() - start - static_cast<int64_t>(series.ms) * 1'000'000);
         }
         const double share = cpu.percent();
-        const auto late = std::count_if(errors.begin(), errors.end(), [](int64_t e) { return e > 1'000'000; });
+        const auto late =
+            std::count_if(errors.begin(), errors.end(), [](int64_t e) { return e > 1'000'000; });
         std::printf("%7u ms %6d %12.1f %12.1f %12.1f %9ld ", series.ms, series.repetitions,
                     static_cast<double>(percentile(errors, 0.5)) / 1000.0,
                     static_cast<double>(percentile(errors, 0.99)) / 1000.0,

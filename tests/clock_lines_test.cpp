@@ -70,7 +70,7 @@ class PlayTime : public ::testing::TestWithParam<PlayTimeCase> {};
 // the virtual clock. (A key timed with queueKeyAt would get there too, but only after thousands of
 // menu redraws.)
 class LingeringPlayer : public ScriptedBackend {
-public:
+  public:
     explicit LingeringPlayer(uint64_t lingerMs) : lingerMs_(lingerMs) {}
 
     bool keyWaiting() override {
@@ -80,7 +80,7 @@ public:
         return ScriptedBackend::keyWaiting();
     }
 
-private:
+  private:
     uint64_t lingerMs_;
 };
 

@@ -85,26 +85,78 @@ const TrajectoryCase trajectoryCases[] = {
     {"noKeyLevel1", '1', {}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
     {"noKeyLevel2", '2', {}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
     // From the first tick that begins at 220 or below it the fall before thrust is 12.
-    {"noKeyLevel3", '3', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), 438, Outcome::crashed, 0, 0},
-    {"noKeyLevel4", '4', {}, joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)), 438, Outcome::crashed, 0, 0},
-    {"key1In412To422Tick", '1', {{422, "1"}}, joined(heightsFrom(12, 10, 422), {431}), 431, Outcome::landed, 2970, 1},
-    {"key9At422", '1', {{422, "9"}}, joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431)), 431, Outcome::landed,
-     2010, 1},
+    {"noKeyLevel3",
+     '3',
+     {},
+     joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)),
+     438,
+     Outcome::crashed,
+     0,
+     0},
+    {"noKeyLevel4",
+     '4',
+     {},
+     joined(heightsFrom(12, 10, 222), heightsFrom(234, 12, 438)),
+     438,
+     Outcome::crashed,
+     0,
+     0},
+    {"key1In412To422Tick",
+     '1',
+     {{422, "1"}},
+     joined(heightsFrom(12, 10, 422), {431}),
+     431,
+     Outcome::landed,
+     2970,
+     1},
+    {"key9At422",
+     '1',
+     {{422, "9"}},
+     joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431)),
+     431,
+     Outcome::landed,
+     2010,
+     1},
     {"hiddenAWithFuel150", '4', {{52, "A", 150}}, heightsFrom(12, 10, 52), 431, Outcome::landed, 150, 1},
     {"hiddenAWithFuel140", '4', {{52, "A", 140}}, heightsFrom(12, 10, 52), 431, Outcome::landed, 140, 0},
     // With thrust 3 in force the re-application after A burns 30 more litres before the landing test.
-    {"hiddenAWithThrustInForce", '1', {{12, "3"}, {33, "A", 150}}, {12, 19, 26, 33}, 431, Outcome::landed, 120, 0},
+    {"hiddenAWithThrustInForce",
+     '1',
+     {{12, "3"}, {33, "A", 150}},
+     {12, 19, 26, 33},
+     431,
+     Outcome::landed,
+     120,
+     0},
     {"hiddenC", '2', {{102, "C"}}, heightsFrom(12, 10, 102), 432, Outcome::crashed, 0, 0},
     {"quitInMidAir", '1', {{102, "q"}}, heightsFrom(12, 10, 102), 102, Outcome::quit, 3000, 0},
-    {"quitInTheLandingTick", '1', {{422, "1"}, {431, "q"}}, joined(heightsFrom(12, 10, 422), {431}), 431, Outcome::landed,
-     2970, 1},
+    {"quitInTheLandingTick",
+     '1',
+     {{422, "1"}, {431, "q"}},
+     joined(heightsFrom(12, 10, 422), {431}),
+     431,
+     Outcome::landed,
+     2970,
+     1},
     {"quitInTheCrashTick", '1', {{432, "q"}}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
     // The re-application burns the last 30 litres; from the next tick on the craft falls the full step.
-    {"fuelRunsOut", '1', {{12, "9"}, {13, "", 30}}, joined({12, 13}, heightsFrom(23, 10, 433)), 433, Outcome::crashed, 0,
+    {"fuelRunsOut",
+     '1',
+     {{12, "9"}, {13, "", 30}},
+     joined({12, 13}, heightsFrom(23, 10, 433)),
+     433,
+     Outcome::crashed,
+     0,
      0},
     // Without fuel every key but q is read and dropped, one per tick.
-    {"keysWithoutFuel", '4', {{12, "9"}, {25, "0123456789ACaq"}}, joined({12, 13, 14, 15}, heightsFrom(25, 10, 155)),
-     155, Outcome::quit, 0, 0},
+    {"keysWithoutFuel",
+     '4',
+     {{12, "9"}, {25, "0123456789ACaq"}},
+     joined({12, 13, 14, 15}, heightsFrom(25, 10, 155)),
+     155,
+     Outcome::quit,
+     0,
+     0},
     {"keysThatDoNothing", '1', {{12, "acQB \r"}}, heightsFrom(12, 10, 432), 432, Outcome::crashed, 0, 0},
 };
 
@@ -145,7 +197,9 @@ TEST_P(TrajectoryTest, CraftFallsAndEndsAsThePlayerSteers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, TrajectoryTest, testing::ValuesIn(trajectoryCases),
-                         [](const testing::TestParamInfo<TrajectoryCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TrajectoryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Tick by tick ----
 
@@ -327,10 +381,10 @@ TEST(FlightPaceTest, TickPauseMultipliesInThirtyTwoBits) {
     PauseSnapshots backend;
     runEntry(backend, [] {
         GameSettings.speedSetting = 40000;
-        tickPause(3);  // 120000
+        tickPause(3); // 120000
         tickPause(0);
         GameSettings.speedSetting = 1 << 30;
-        tickPause(4);  // wraps to 0
+        tickPause(4); // wraps to 0
         GameSettings.speedSetting = -7;
         tickPause(2);
     });
@@ -393,17 +447,19 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
     craft.text(314, 102, "! !", 2, red);
     EXPECT_EQ(pictureDifference(craft.only(300, 370, 90, 120), screen.only(300, 370, 90, 120)), "");
     EXPECT_EQ(screen.count(red, 0, 639, 5, 76), 0) << "the panel shows no red value";
-    EXPECT_EQ(screen.count(brown, 1, 638, 1, 1), 638) << "the first erase's gaps in the top border are mended";
+    EXPECT_EQ(screen.count(brown, 1, 638, 1, 1), 638)
+        << "the first erase's gaps in the top border are mended";
 }
 
 // ---- The whole game ----
 
 class FlightGameTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         directory_ = std::filesystem::temp_directory_path() /
-                     ("glimmerquake-flight-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                     ("glimmerquake-flight-" +
+                      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(directory_);
         std::filesystem::create_directories(directory_);
         std::filesystem::current_path(directory_);
@@ -414,7 +470,7 @@ protected:
         std::filesystem::remove_all(directory_);
     }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path directory_;
 };

@@ -27,9 +27,9 @@ PanelFigures panelFigures() {
 }
 
 std::string describe(const PanelFigures& figures) {
-    return "distance " + std::to_string(figures.distance) + ", fuel " + std::to_string(figures.fuel) + ", mass " +
-           std::to_string(figures.mass) + ", speed " + std::to_string(figures.speed) + ", thrust " +
-           std::to_string(figures.thrust);
+    return "distance " + std::to_string(figures.distance) + ", fuel " + std::to_string(figures.fuel) +
+           ", mass " + std::to_string(figures.mass) + ", speed " + std::to_string(figures.speed) +
+           ", thrust " + std::to_string(figures.thrust);
 }
 
 // Runs `body` on a fresh scripted back end with the graphics screen open, so the rules can draw.
@@ -162,7 +162,9 @@ TEST_P(ThrustRuleTest, GivesThePanelFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ThrustRuleTest, testing::ValuesIn(ruleCases),
-                         [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RuleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ThrustRuleSequence, MassComesFromTheFuelBeforeTheClampAndThenTheRulesGoOnFromZero) {
     ScriptedBackend backend;

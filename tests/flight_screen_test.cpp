@@ -96,7 +96,8 @@ TEST(FlightScreenTest, StartScreenShowsGroundPanelTitleAndFrame) {
     Picture expected;
     expectGround(expected);
     expectLabels(expected, green);
-    expectPanelValues(expected, {{{"4290", green}, {"3000", green}, {"2909", green}, {"250", green}, {"0", green}}});
+    expectPanelValues(expected,
+                      {{{"4290", green}, {"3000", green}, {"2909", green}, {"250", green}, {"0", green}}});
     expected.verticalText(30, 180, "Glimmerquake", 2, yellow);
     expectFrame(expected, brown);
     EXPECT_EQ(pictureDifference(expected, screen), "");
@@ -106,7 +107,8 @@ TEST(FlightScreenTest, TitleRunsUpTheLeftSideWithItsFirstLetterLowest) {
     const Picture screen = drawn(drawTitleAndFrame);
     const int glyphPixels = screen.count(yellow);
     EXPECT_GT(glyphPixels, 0);
-    EXPECT_EQ(screen.count(yellow, 14, 29, 180, 371), glyphPixels) << "the title leaves columns 14-29, rows 180-371";
+    EXPECT_EQ(screen.count(yellow, 14, 29, 180, 371), glyphPixels)
+        << "the title leaves columns 14-29, rows 180-371";
     Picture lowestLetter;
     lowestLetter.verticalText(30, 356, "G", 2, yellow);
     EXPECT_EQ(screen.count(yellow, 14, 29, 356, 371), lowestLetter.count(yellow));
@@ -183,17 +185,47 @@ struct PanelCase {
 };
 
 const PanelCase panelCases[] = {
-    {"startValues", 4290, 3000, 2909, 250, 0,
-     {{{"4290", green}, {"3000", green}, {"2909", green}, {"250", green}, {"0", green}}}, 3000},
+    {"startValues",
+     4290,
+     3000,
+     2909,
+     250,
+     0,
+     {{{"4290", green}, {"3000", green}, {"2909", green}, {"250", green}, {"0", green}}},
+     3000},
     {"crashValues", -1, 0, 0, 0, 0, {{{"-1", red}, {"0", red}, {"0", green}, {"0", green}, {"0", green}}}, 0},
-    {"negativeDistanceAndFuel", -250, -40, 180, 25, 9,
-     {{{"-1", red}, {"0", red}, {"180", green}, {"25", green}, {"9", green}}}, 0},
-    {"landedValues", 0, 2010, 6330, 0, 0,
-     {{{"0", green}, {"2010", green}, {"6330", green}, {"0", green}, {"0", green}}}, 2010},
-    {"negativeMassSpeedThrust", 10, -140, -120, -25, -3,
-     {{{"10", green}, {"0", red}, {"-120", green}, {"0", green}, {"0", green}}}, 0},
-    {"largestValues", 2147483647, 10, -2147483647 - 1, 2147483647, 7,
-     {{{"2147483647", green}, {"10", green}, {"-2147483648", green}, {"2147483647", green}, {"7", green}}}, 10},
+    {"negativeDistanceAndFuel",
+     -250,
+     -40,
+     180,
+     25,
+     9,
+     {{{"-1", red}, {"0", red}, {"180", green}, {"25", green}, {"9", green}}},
+     0},
+    {"landedValues",
+     0,
+     2010,
+     6330,
+     0,
+     0,
+     {{{"0", green}, {"2010", green}, {"6330", green}, {"0", green}, {"0", green}}},
+     2010},
+    {"negativeMassSpeedThrust",
+     10,
+     -140,
+     -120,
+     -25,
+     -3,
+     {{{"10", green}, {"0", red}, {"-120", green}, {"0", green}, {"0", green}}},
+     0},
+    {"largestValues",
+     2147483647,
+     10,
+     -2147483647 - 1,
+     2147483647,
+     7,
+     {{{"2147483647", green}, {"10", green}, {"-2147483648", green}, {"2147483647", green}, {"7", green}}},
+     10},
 };
 
 class PanelValuesTest : public testing::TestWithParam<PanelCase> {};
@@ -219,7 +251,9 @@ TEST_P(PanelValuesTest, ShowsEachValueByItsRuleAndErasesWhatItShowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayRules, PanelValuesTest, testing::ValuesIn(panelCases),
-                         [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PanelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PanelValuesTest, EraseOfANegativeDistanceWritesMinusOneInBlack) {
     // Over a white panel the erase shows exactly where it writes.

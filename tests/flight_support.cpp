@@ -174,9 +174,9 @@ std::string pictureDifference(const Picture& expected, const Picture& actual) {
     std::ostringstream out;
     out << differing << " pixels differ, within x " << left << "-" << right << ", y " << top << "-" << bottom
         << "; the first at (" << firstX << ", " << firstY << "): expected colour "
-        << static_cast<int>(expected.at(firstX, firstY)) << ", found " << static_cast<int>(actual.at(firstX, firstY))
-        << "\nexpected around it (x " << std::max(0, firstX - 20) << ".., y " << std::max(0, firstY - 6)
-        << "..):\n"
+        << static_cast<int>(expected.at(firstX, firstY)) << ", found "
+        << static_cast<int>(actual.at(firstX, firstY)) << "\nexpected around it (x "
+        << std::max(0, firstX - 20) << ".., y " << std::max(0, firstY - 6) << "..):\n"
         << cropAround(expected, firstX, firstY) << "found:\n"
         << cropAround(actual, firstX, firstY);
     return out.str();

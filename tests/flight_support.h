@@ -16,7 +16,7 @@ int runEntry(ScriptedBackend& backend, std::function<void()> entry);
 
 // A 640 x 480 picture of palette numbers, drawn by the test's own simple rules: what the screen should hold.
 class Picture {
-public:
+  public:
     Picture(); // all black
     static Picture ofScreen();
 
@@ -35,7 +35,8 @@ public:
     // The same picture with everything outside the rectangle black.
     Picture only(int x1, int x2, int y1, int y2) const;
     // The number of pixels of `color` in the rectangle.
-    int count(uint8_t color, int x1 = 0, int x2 = screenWidth - 1, int y1 = 0, int y2 = screenHeight - 1) const;
+    int count(uint8_t color, int x1 = 0, int x2 = screenWidth - 1, int y1 = 0,
+              int y2 = screenHeight - 1) const;
     // The topmost row holding `color`, or -1.
     int topRowOf(uint8_t color) const;
 
@@ -51,7 +52,7 @@ std::string pictureDifference(const Picture& expected, const Picture& actual);
 
 // The scripted back end, keeping a picture of the screen and the count at every pause.
 class PauseSnapshots : public ScriptedBackend {
-public:
+  public:
     std::vector<Picture> screens;
     std::vector<uint16_t> pauses;
     void pauseMs(uint16_t ms) override;
@@ -59,24 +60,24 @@ public:
 
 // What one tick of a watched flight did.
 struct TickRecord {
-    int32_t drawnY = 0;        // craftY while the craft is shown (the tick pause)
-    bool sampled = false;      // the tick has reached its key handling
-    int32_t fallenY = 0;       // craftY after the fall step, when the keys are handled
-    int32_t fuelAtKeys = 0;    // the panel values just before the keys are handled
+    int32_t drawnY = 0;     // craftY while the craft is shown (the tick pause)
+    bool sampled = false;   // the tick has reached its key handling
+    int32_t fallenY = 0;    // craftY after the fall step, when the keys are handled
+    int32_t fuelAtKeys = 0; // the panel values just before the keys are handled
     int32_t distanceAtKeys = 0;
     int32_t massAtKeys = 0;
     int32_t speedAtKeys = 0;
     int32_t thrustAtKeys = 0;
     int16_t thrustLevelAtKeys = 0;
-    int flames = 0;            // flame pauses in this tick
-    std::string keysRead;      // key codes read in this tick
+    int flames = 0;       // flame pauses in this tick
+    std::string keysRead; // key codes read in this tick
 };
 
 // The scripted back end, watching a flight run at a speed setting of at least 11: each tick pause opens
 // a tick record, each flame pause counts into it. At the first key test of each tick `onTick` may queue
 // the keys a player would press; keysAfterFlight become available to the screen that follows the flight.
 class FlightWatch : public ScriptedBackend {
-public:
+  public:
     explicit FlightWatch(int32_t speedSetting);
 
     std::function<void(FlightWatch&, const TickRecord&)> onTick;
@@ -93,7 +94,7 @@ public:
     uint8_t readKey() override;
     void pauseMs(uint16_t ms) override;
 
-private:
+  private:
     bool inFlight() const;
     void sampleTick();
 

@@ -37,14 +37,12 @@ bool pixelSet(uint8_t code, int column, int row) {
     return ((fontGlyph(code)[static_cast<std::size_t>(row)] >> (7 - column)) & 1) != 0;
 }
 
-TEST(FontTest, SpaceIsBlank) {
-    EXPECT_TRUE(isBlank(fontGlyph(' '))) << glyphPicture(' ');
-}
+TEST(FontTest, SpaceIsBlank) { EXPECT_TRUE(isBlank(fontGlyph(' '))) << glyphPicture(' '); }
 
 TEST(FontTest, EveryPrintableGlyphButSpaceHasPixels) {
     for (int code = firstPrintable + 1; code <= lastPrintable; ++code) {
-        EXPECT_FALSE(isBlank(fontGlyph(static_cast<uint8_t>(code)))) << "code " << code << " '"
-                                                                      << static_cast<char>(code) << "'";
+        EXPECT_FALSE(isBlank(fontGlyph(static_cast<uint8_t>(code))))
+            << "code " << code << " '" << static_cast<char>(code) << "'";
     }
 }
 
@@ -54,7 +52,8 @@ TEST(FontTest, CodesOutsidePrintableRangeAreBlank) {
             continue;
         }
         EXPECT_TRUE(isBlank(fontGlyph(static_cast<uint8_t>(code))))
-            << "code " << code << "\n" << glyphPicture(static_cast<uint8_t>(code));
+            << "code " << code << "\n"
+            << glyphPicture(static_cast<uint8_t>(code));
     }
 }
 
@@ -63,7 +62,8 @@ TEST(FontTest, NoTwoPrintableGlyphsAreAlike) {
         for (int second = first + 1; second <= lastPrintable; ++second) {
             EXPECT_NE(fontGlyph(static_cast<uint8_t>(first)), fontGlyph(static_cast<uint8_t>(second)))
                 << "'" << static_cast<char>(first) << "' and '" << static_cast<char>(second)
-                << "' share the glyph\n" << glyphPicture(static_cast<uint8_t>(first));
+                << "' share the glyph\n"
+                << glyphPicture(static_cast<uint8_t>(first));
         }
     }
 }
@@ -94,7 +94,8 @@ TEST(FontTest, CapitalsAndDigitsLeaveTheLastColumnAndRowClear) {
 TEST(FontTest, DescendersReachTheBottomRow) {
     const std::string characters = "gjpqy";
     for (char character : characters) {
-        EXPECT_NE(fontGlyph(static_cast<uint8_t>(character))[7], 0) << glyphPicture(static_cast<uint8_t>(character));
+        EXPECT_NE(fontGlyph(static_cast<uint8_t>(character))[7], 0)
+            << glyphPicture(static_cast<uint8_t>(character));
     }
 }
 

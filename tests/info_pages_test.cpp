@@ -67,7 +67,8 @@ TEST_P(InfoPage, StaysUntilEnterAndIsErasedInBlack) {
     ASSERT_EQ(runScripted(backend, runProgram), 0);
     EXPECT_EQ(backend.keyTests(), 3u) << "menu, page, menu again";
     using namespace dialogue;
-    EXPECT_TRUE(golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), backend.transcript()))
+    EXPECT_TRUE(
+        golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), backend.transcript()))
         << "the keys typed on the page are no console answers";
 
     const std::vector<Text> menu = titleMenuTexts();
@@ -91,14 +92,17 @@ TEST_P(InfoPage, EnterEndsItAtOnceAndItOpensAgainTheSame) {
     ASSERT_EQ(runScripted(backend, runProgram), 0);
     EXPECT_EQ(backend.keyTests(), 5u);
     EXPECT_TRUE(backend.snapshots.at(1) == backend.snapshots.at(3));
-    const Offenders wrong = compareScreen(backend.snapshots.at(3), layers({erased(titleMenuTexts()), c.texts()}));
+    const Offenders wrong =
+        compareScreen(backend.snapshots.at(3), layers({erased(titleMenuTexts()), c.texts()}));
     EXPECT_EQ(wrong.count(), 0) << wrong.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, InfoPage,
                          ::testing::Values(PageCase{"credits", 'c', creditsTexts},
                                            PageCase{"instructions", 'i', instructionsTexts}),
-                         [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The credits' labels with their colons in column 21, every name from column 23, and no line longer
 // than 38 characters, so that from x = 25 it ends on the screen.
@@ -107,8 +111,9 @@ TEST(CreditsPage, LinesFollowTheirLayout) {
     EXPECT_EQ(creditsPage.heading.x, 190);
     EXPECT_EQ(creditsPage.heading.y, 50);
     const std::vector<std::string_view> labels = {
-        "    Original Concept: ", "  Concept created by: ", "         Programming: ", "     Quality Control: ",
-        "        Fair Attempt: ", "                      & ", "          No Attempt: ", "Programming Language: ",
+        "    Original Concept: ", "  Concept created by: ", "         Programming: ",
+        "     Quality Control: ", "        Fair Attempt: ", "                      & ",
+        "          No Attempt: ", "Programming Language: ",
     };
     ASSERT_EQ(creditsPage.body.size(), labels.size());
     std::vector<std::string_view> names;

@@ -247,7 +247,8 @@ TEST_P(LandingOutcomeTest, TakesOffOrFailsByTheFuelLeft) {
     EXPECT_EQ(tonesOf(backend), c.soundOn == 1 ? landingTune(625, 1500) : std::vector<Tone>{})
         << describe(tonesOf(backend));
     ASSERT_GE(backend.pauses.size(), tuneTones);
-    const std::vector<uint16_t> after(backend.pauses.begin() + static_cast<long>(tuneTones), backend.pauses.end());
+    const std::vector<uint16_t> after(backend.pauses.begin() + static_cast<long>(tuneTones),
+                                      backend.pauses.end());
     EXPECT_EQ(after, c.pauses);
     std::string left;
     while (backend.keyWaiting()) {
@@ -301,7 +302,8 @@ TEST(TakeOffTest, UpperStageClimbsFromTheGroundLineOffTheTop) {
         }
         expectUpperStage(expected, riseY, true);
         const Picture& shown = backend.screens[static_cast<std::size_t>(step)];
-        EXPECT_EQ(pictureDifference(expected, shown), "") << "take-off step " << step << ", upper stage at " << riseY;
+        EXPECT_EQ(pictureDifference(expected, shown), "")
+            << "take-off step " << step << ", upper stage at " << riseY;
         EXPECT_EQ(shown.count(lightRed, 314, 361, riseY, riseY + 15), shown.count(lightRed))
             << "the upper stage stands at " << riseY;
         expectUpperStage(expected, riseY, false);
@@ -338,10 +340,8 @@ INSTANTIATE_TEST_SUITE_P(Units, TakeOffPauseTest,
                          testing::Values(PauseUnitCase{500, 149, takeOffPauses(500, 5000)},
                                          PauseUnitCase{8192, 3000, takeOffPauses(8192, 16384)},
                                          PauseUnitCase{-1, 3000, takeOffPauses(65535, 65526)},
-                                         PauseUnitCase{0, 3000, {}},
-                                         PauseUnitCase{500, 148, {4000}},
-                                         PauseUnitCase{8192, 0, {}},
-                                         PauseUnitCase{5000, -20, {40000}},
+                                         PauseUnitCase{0, 3000, {}}, PauseUnitCase{500, 148, {4000}},
+                                         PauseUnitCase{8192, 0, {}}, PauseUnitCase{5000, -20, {40000}},
                                          PauseUnitCase{-1, 100, {65528}}));
 
 TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {

@@ -75,7 +75,8 @@ Picture writtenAcross(std::string_view text, int size) {
             const int cell = x / (8 * size);
             const int column = x % (8 * size) / size;
             const int row = y / size;
-            picture.set[static_cast<std::size_t>(y * picture.width + x)] = glyphPixel(text[static_cast<std::size_t>(cell)], row, column);
+            picture.set[static_cast<std::size_t>(y * picture.width + x)] =
+                glyphPixel(text[static_cast<std::size_t>(cell)], row, column);
         }
     }
     return picture;
@@ -114,14 +115,15 @@ void fillPattern() {
     Framebuffer& frame = framebuffer();
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
-            frame.pixels[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<uint8_t>(1 + (x + 2 * y) % 5);
+            frame.pixels[static_cast<std::size_t>(y * screenWidth + x)] =
+                static_cast<uint8_t>(1 + (x + 2 * y) % 5);
         }
     }
     frame.changed = false;
 }
 
 class PlatformCore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { installBackend(scripted); }
     ScriptedBackend scripted;
 };
@@ -188,7 +190,8 @@ TEST_F(PlatformCore, VerticalTextIsTurnedAnticlockwiseAndReadsUpwards) {
         for (int x = 0; x < screenWidth; ++x) {
             if (pixelAt(x, y) != 0) {
                 ++lit;
-                EXPECT_TRUE(x >= 192 && x <= 199 && y >= 100 && y <= 115) << "pixel outside the cells at " << x << ", " << y;
+                EXPECT_TRUE(x >= 192 && x <= 199 && y >= 100 && y <= 115)
+                    << "pixel outside the cells at " << x << ", " << y;
             }
         }
     }
@@ -206,7 +209,8 @@ std::set<Point> linePixels(int x1, int y1, int x2, int y2) {
     const int steps = std::max(std::abs(dx), std::abs(dy));
     for (int k = 0; k <= steps; ++k) {
         const double t = steps == 0 ? 0.0 : static_cast<double>(k) / steps;
-        points.insert({static_cast<int>(std::lround(x1 + t * dx)), static_cast<int>(std::lround(y1 + t * dy))});
+        points.insert(
+            {static_cast<int>(std::lround(x1 + t * dx)), static_cast<int>(std::lround(y1 + t * dy))});
     }
     return points;
 }
@@ -381,7 +385,8 @@ CodeLocation openAt;
 
 void openMissingFile() {
     RecordFile file;
-    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "gq-no-such-folder" / "quarvel.dat";
+    const std::filesystem::path missing =
+        std::filesystem::temp_directory_path() / "gq-no-such-folder" / "quarvel.dat";
     openAt = CodeLocation::current();
     fileOpen(file, missing.string(), 16, openAt);
     wentOnAfterError = true;

@@ -17,7 +17,8 @@ namespace {
 using RecordFile_ = RecordFolderTest;
 
 const Table older{{"Old1", "Old2", "Old3", "Old4", "Old5", "Old6", "Old7"}, "4433221", {7, 6, 5, 4, 3, 2, 1}};
-const Table current{{"Vera", "Ivan", "Mo", "N\\A", "N\\A", "N\\A", "N\\A"}, "4320000", {1500, 500, -3, 0, 0, 0, 0}};
+const Table current{
+    {"Vera", "Ivan", "Mo", "N\\A", "N\\A", "N\\A", "N\\A"}, "4320000", {1500, 500, -3, 0, 0, 0, 0}};
 
 // Entries 1 to k fresh, the rest as `rest` holds them.
 Table freshUpTo(int k, const Table& rest) {
@@ -34,7 +35,8 @@ Table freshUpTo(int k, const Table& rest) {
 bool endsWithRuntimeError(const std::string& transcript, int code) {
     char number[4];
     std::snprintf(number, sizeof number, "%03d", code);
-    const std::regex line(std::string("(^|\n)Runtime error ") + number + " at records/[a-z_]+\\.cpp:[0-9]+\\.\n$");
+    const std::regex line(std::string("(^|\n)Runtime error ") + number +
+                          " at records/[a-z_]+\\.cpp:[0-9]+\\.\n$");
     return std::regex_search(transcript, line);
 }
 
@@ -60,9 +62,9 @@ TEST_F(RecordFile_, CreateWritesSevenRecordsEachWithOneMoreFreshEntry) {
 // With the table fresh in memory, as at the program's start, all seven records are the fresh table;
 // a second creation truncates the file first and gives the same bytes again.
 TEST_F(RecordFile_, CreateFromAFreshTableIsSevenFreshRecordsAndTruncates) {
-    writeRecordFileBytes(concat({handRecord(older), handRecord(older), handRecord(older), handRecord(older),
-                                 handRecord(older), handRecord(older), handRecord(older), handRecord(older),
-                                 Bytes(5, 0xEE)}));
+    writeRecordFileBytes(
+        concat({handRecord(older), handRecord(older), handRecord(older), handRecord(older), handRecord(older),
+                handRecord(older), handRecord(older), handRecord(older), Bytes(5, 0xEE)}));
     ScriptedBackend backend;
     EXPECT_EQ(runSteps(backend, [] { createRecordFile(); }), -1);
     const Bytes fresh = handRecord(freshTable());
@@ -96,7 +98,8 @@ TEST_F(RecordFile_, HandMadeFileIsReadRankedListedAndAppended) {
     backend.queueLine("Ann");
     EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
 
-    const Table after{{"Vera", "Ivan", "Ann", "Mo", "N\\A", "N\\A", "N\\A"}, "4332000", {1500, 500, 1234, -3, 0, 0, 0}};
+    const Table after{
+        {"Vera", "Ivan", "Ann", "Mo", "N\\A", "N\\A", "N\\A"}, "4332000", {1500, 500, 1234, -3, 0, 0, 0}};
     EXPECT_EQ(backend.transcript(), namePrompt("Ann") + listingHead +
                                         " 1         Vera    4    1500\n"
                                         " 2         Ivan    3     500\n"
@@ -115,7 +118,8 @@ TEST_F(RecordFile_, EmptyFileKeepsTheTableInMemory) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
     EXPECT_EQ(runSteps(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
-    const Table after{{"Vera", "Ivan", "Mo", "Ann", "N\\A", "N\\A", "N\\A"}, "4321000", {1500, 500, -3, 500, 0, 0, 0}};
+    const Table after{
+        {"Vera", "Ivan", "Mo", "Ann", "N\\A", "N\\A", "N\\A"}, "4321000", {1500, 500, -3, 500, 0, 0, 0}};
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after)));
 }
 
@@ -125,7 +129,9 @@ struct GuardCase {
     int16_t lastY;
     int16_t lastFuel;
 };
-void PrintTo(const GuardCase& c, std::ostream* out) { *out << "lastY " << c.lastY << ", lastFuel " << c.lastFuel; }
+void PrintTo(const GuardCase& c, std::ostream* out) {
+    *out << "lastY " << c.lastY << ", lastFuel " << c.lastFuel;
+}
 
 class OpenGuard : public RecordFolderTest, public ::testing::WithParamInterface<GuardCase> {};
 

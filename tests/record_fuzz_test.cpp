@@ -20,7 +20,8 @@ Table lastRecordByHand(const Bytes& file) {
         table.names[i - 1].assign(reinterpret_cast<const char*>(&file[slot + 1]), file[slot]);
         table.levels[i - 1] = static_cast<char>(file[start + 1792 + (i - 1)]);
         const std::size_t speed = start + 1799 + 2 * (i - 1);
-        table.speeds[i - 1] = static_cast<int16_t>(static_cast<uint16_t>(file[speed] + 256 * file[speed + 1]));
+        table.speeds[i - 1] =
+            static_cast<int16_t>(static_cast<uint16_t>(file[speed] + 256 * file[speed + 1]));
     }
     return table;
 }
@@ -119,8 +120,9 @@ TEST_F(RecordFuzz, AnyFileGivesAListingOrError100) {
         ScriptedBackend backend;
         backend.queueLine(g.typedName);
         const int code = runSteps(backend, [&g] { recordSteps(g.level, g.speedSetting); });
-        const std::string context = "run " + std::to_string(run) + ", file of " + std::to_string(g.file.size()) +
-                                    " bytes, level " + g.level + "\n" + backend.transcript();
+        const std::string context = "run " + std::to_string(run) + ", file of " +
+                                    std::to_string(g.file.size()) + " bytes, level " + g.level + "\n" +
+                                    backend.transcript();
 
         if (g.file.size() % 1813 != 0) {
             ++shortRead;

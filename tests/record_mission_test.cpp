@@ -63,23 +63,24 @@ const std::string dialoguePassHead = "<clear>\n"
                                      " Please type in the required difficulty level: ";
 
 // After the landing screen: 29 take-off steps of 500 ms and the 5000 ms pause after the line read.
-const std::string reportAfterOneMission = "<clear>\n"
-                                          "<clear>\n"
-                                          " You successfully completed the mission!\n"
-                                          " You have played the game at level 1 for 00 minute(s) 54 second(s)\n";
+const std::string reportAfterOneMission =
+    "<clear>\n"
+    "<clear>\n"
+    " You successfully completed the mission!\n"
+    " You have played the game at level 1 for 00 minute(s) 54 second(s)\n";
 
 const std::string namePromptAndListing = "\n"
-                                       " Please type in your name: Ann\n"
-                                       "\n"
-                                       "       NAME      LEVEL  SPEED\n"
-                                       "   ============  =====  =====\n"
-                                       " 1          Ann    1     500\n"
-                                       " 2          N\\A    0       0\n"
-                                       " 3          N\\A    0       0\n"
-                                       " 4          N\\A    0       0\n"
-                                       " 5          N\\A    0       0\n"
-                                       " 6          N\\A    0       0\n"
-                                       " 7          N\\A    0       0\n";
+                                         " Please type in your name: Ann\n"
+                                         "\n"
+                                         "       NAME      LEVEL  SPEED\n"
+                                         "   ============  =====  =====\n"
+                                         " 1          Ann    1     500\n"
+                                         " 2          N\\A    0       0\n"
+                                         " 3          N\\A    0       0\n"
+                                         " 4          N\\A    0       0\n"
+                                         " 5          N\\A    0       0\n"
+                                         " 6          N\\A    0       0\n"
+                                         " 7          N\\A    0       0\n";
 
 const std::string closingMessage = "\n"
                                    " Glimmerquake (Tzk)\n"

@@ -14,8 +14,8 @@ struct RankingCase {
     const char* label;
     Table before;
     char newLevel;
-    int16_t place;         // 0: no place
-    Table after;           // the table once the steps are done
+    int16_t place; // 0: no place
+    Table after;   // the table once the steps are done
 };
 
 const Table named4430000{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4430000", {1, 2, 3, 4, 5, 6, 7}};
@@ -23,22 +23,46 @@ const Table named4444442{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4444442", 
 const Table named3221000{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "3221000", {1, 2, 3, 4, 5, 6, 7}};
 const Table named4444444{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4444444", {1, 2, 3, 4, 5, 6, 7}};
 const Table named4444443{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4444443", {1, 2, 3, 4, 5, 6, 7}};
-const Table namedHigh00000{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "\xFF" "000000", {1, 2, 3, 4, 5, 6, 7}};
+const Table namedHigh00000{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"},
+                           "\xFF"
+                           "000000",
+                           {1, 2, 3, 4, 5, 6, 7}};
 
 const RankingCase rankingCases[] = {
-    {"FreshTableLevel2TakesPlace1", freshTable(), '2', 1,
+    {"FreshTableLevel2TakesPlace1",
+     freshTable(),
+     '2',
+     1,
      {{"Ann", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A"}, "2000000", {500, 0, 0, 0, 0, 0, 0}}},
-    {"Level4Below4_4Above3ShiftsTheRestDown", named4430000, '4', 3,
+    {"Level4Below4_4Above3ShiftsTheRestDown",
+     named4430000,
+     '4',
+     3,
      {{"E1", "E2", "Ann", "E3", "E4", "E5", "E6"}, "4443000", {1, 2, 500, 3, 4, 5, 6}}},
-    {"Level3BelowSix4sReplacesOnlyTheSeventh", named4444442, '3', 7,
+    {"Level3BelowSix4sReplacesOnlyTheSeventh",
+     named4444442,
+     '3',
+     7,
      {{"E1", "E2", "E3", "E4", "E5", "E6", "Ann"}, "4444443", {1, 2, 3, 4, 5, 6, 500}}},
-    {"EqualLevelsRankTheOlderEntryHigher", named3221000, '2', 4,
+    {"EqualLevelsRankTheOlderEntryHigher",
+     named3221000,
+     '2',
+     4,
      {{"E1", "E2", "E3", "Ann", "E4", "E5", "E6"}, "3222100", {1, 2, 3, 500, 4, 5, 6}}},
-    {"Level4BelowSix4sAndA3TakesPlace7", named4444443, '4', 7,
+    {"Level4BelowSix4sAndA3TakesPlace7",
+     named4444443,
+     '4',
+     7,
      {{"E1", "E2", "E3", "E4", "E5", "E6", "Ann"}, "4444444", {1, 2, 3, 4, 5, 6, 500}}},
     // A level byte from the file above '9' still counts as a character code, not as a negative number.
-    {"LevelCodesAbove127CompareUnsigned", namedHigh00000, '4', 2,
-     {{"E1", "Ann", "E2", "E3", "E4", "E5", "E6"}, "\xFF" "400000", {1, 500, 2, 3, 4, 5, 6}}},
+    {"LevelCodesAbove127CompareUnsigned",
+     namedHigh00000,
+     '4',
+     2,
+     {{"E1", "Ann", "E2", "E3", "E4", "E5", "E6"},
+      "\xFF"
+      "400000",
+      {1, 500, 2, 3, 4, 5, 6}}},
 };
 
 void PrintTo(const RankingCase& c, std::ostream* out) { *out << c.label; }
@@ -80,14 +104,13 @@ TEST_F(RecordSteps, NoPlaceLeavesTableAndFileAloneAndListsTheTable) {
     EXPECT_EQ(recordPlace, 0);
     EXPECT_EQ(RecordTable, toValues(named4444444));
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
-    EXPECT_EQ(backend.transcript(), listingHead +
-                                        " 1           E1    4       1\n"
-                                        " 2           E2    4       2\n"
-                                        " 3           E3    4       3\n"
-                                        " 4           E4    4       4\n"
-                                        " 5           E5    4       5\n"
-                                        " 6           E6    4       6\n"
-                                        " 7           E7    4       7\n");
+    EXPECT_EQ(backend.transcript(), listingHead + " 1           E1    4       1\n"
+                                                  " 2           E2    4       2\n"
+                                                  " 3           E3    4       3\n"
+                                                  " 4           E4    4       4\n"
+                                                  " 5           E5    4       5\n"
+                                                  " 6           E6    4       6\n"
+                                                  " 7           E7    4       7\n");
 }
 
 // findRecordPlace forgets an earlier place before it ranks.
@@ -102,14 +125,13 @@ TEST_F(RecordSteps, FreshTableListsToTheCharacter) {
     ScriptedBackend backend;
     const int code = runSteps(backend, [] { listRecordTable(); });
     EXPECT_EQ(code, -1);
-    EXPECT_EQ(backend.transcript(), listingHead +
-                                        " 1          N\\A    0       0\n"
-                                        " 2          N\\A    0       0\n"
-                                        " 3          N\\A    0       0\n"
-                                        " 4          N\\A    0       0\n"
-                                        " 5          N\\A    0       0\n"
-                                        " 6          N\\A    0       0\n"
-                                        " 7          N\\A    0       0\n");
+    EXPECT_EQ(backend.transcript(), listingHead + " 1          N\\A    0       0\n"
+                                                  " 2          N\\A    0       0\n"
+                                                  " 3          N\\A    0       0\n"
+                                                  " 4          N\\A    0       0\n"
+                                                  " 5          N\\A    0       0\n"
+                                                  " 6          N\\A    0       0\n"
+                                                  " 7          N\\A    0       0\n");
 }
 
 // Names of 12, 0 and 20 characters (the last one from the file, written whole), speeds that fill the

@@ -93,7 +93,8 @@ inline std::string fieldAt(std::size_t offset) {
     std::string field;
     if (at < 1792) {
         field = at % 256 == 0 ? "name length of entry " + std::to_string(at / 256 + 1)
-                              : "name character " + std::to_string(at % 256) + " of entry " + std::to_string(at / 256 + 1);
+                              : "name character " + std::to_string(at % 256) + " of entry " +
+                                    std::to_string(at / 256 + 1);
     } else if (at < 1799) {
         field = "level of entry " + std::to_string(at - 1792 + 1);
     } else {
@@ -115,15 +116,14 @@ inline ::testing::AssertionResult sameBytes(const Bytes& actual, const Bytes& ex
         }
     }
     if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << "length " << actual.size() << " instead of " << expected.size()
-                                             << " (the first " << common << " bytes agree)";
+        return ::testing::AssertionFailure()
+               << "length " << actual.size() << " instead of " << expected.size() << " (the first " << common
+               << " bytes agree)";
     }
     return ::testing::AssertionSuccess();
 }
 
-inline bool fileExists() {
-    return std::filesystem::exists("quarvel.dat");
-}
+inline bool fileExists() { return std::filesystem::exists("quarvel.dat"); }
 
 inline Bytes readRecordFileBytes() {
     std::ifstream in("quarvel.dat", std::ios::binary);
@@ -174,10 +174,11 @@ inline void recordSteps(char level, int32_t speedSetting) {
 
 // Every test gets a fresh, empty working folder and a fresh table in memory.
 class RecordFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerquake-records-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimmerquake-records-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         std::filesystem::current_path(folder_);

@@ -27,7 +27,7 @@ constexpr std::size_t recordBytes = 1813;
 
 // Each test plays in a fresh working folder of its own, where the record file lives.
 class RunRecords : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home_ = std::filesystem::current_path();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -47,7 +47,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-private:
+  private:
     std::filesystem::path home_;
     std::filesystem::path folder_;
 };
@@ -89,8 +89,9 @@ TEST_P(SuccessfulMission, IsRecordedWhateverTheLastFlightDid) {
     backend.queueKeys(GetParam().keys);
     ASSERT_EQ(runScripted(backend, runProgram), 0) << backend.transcript();
 
-    const std::string expected = pass("N", "0", "0") + pass("N", "0", "1") + clear() + clear() + successLine() +
-                                 playTime('1', "00", "00") + "\n Please type in your name: Ann\n" +
+    const std::string expected = pass("N", "0", "0") + pass("N", "0", "1") + clear() + clear() +
+                                 successLine() + playTime('1', "00", "00") +
+                                 "\n Please type in your name: Ann\n" +
                                  listing(" 1          Ann    1       0") + closing() + clear() + clear();
     EXPECT_TRUE(golden::sameText(expected, backend.transcript()));
     const std::vector<uint8_t> bytes = recordFileBytes();
@@ -114,8 +115,8 @@ TEST_F(RunRecords, ACrashAloneRecordsNothing) {
     }
     backend.queueKeys("bC\rq");
     ASSERT_EQ(runScripted(backend, runProgram), 0) << backend.transcript();
-    const std::string expected = pass("N", "0", "0") + pass("N", "0", "1") + afterMenu('1') + closing() +
-                                 clear() + clear();
+    const std::string expected =
+        pass("N", "0", "0") + pass("N", "0", "1") + afterMenu('1') + closing() + clear() + clear();
     EXPECT_TRUE(golden::sameText(expected, backend.transcript()));
     EXPECT_EQ(recordFileBytes().size(), 7 * recordBytes);
 }
@@ -151,8 +152,9 @@ TEST_P(LastFlightValues, StillRecordTheEarlierSuccess) {
     ScriptedBackend backend;
     backend.queueLine("Bea");
     ASSERT_EQ(runScripted(backend, recordAfterLastFlight), 0) << backend.transcript();
-    EXPECT_TRUE(golden::sameText("\n Please type in your name: Bea\n" + listing(" 1          Bea    2    -25536"),
-                                 backend.transcript()));
+    EXPECT_TRUE(
+        golden::sameText("\n Please type in your name: Bea\n" + listing(" 1          Bea    2    -25536"),
+                         backend.transcript()));
     const std::vector<uint8_t> bytes = recordFileBytes();
     ASSERT_EQ(bytes.size(), 8 * recordBytes);
     EXPECT_EQ(lastFirstEntry(bytes), std::make_pair(std::string("Bea"), '2'));

@@ -156,7 +156,8 @@ TEST(ScriptedHangGuard, SpinningOnAnEmptyScriptFailsNamingWhereTheGameWaits) {
     } catch (const ScriptExhausted& exhausted) {
         EXPECT_EQ(noes, ScriptedBackend::pollsBeforeExhausted - 1);
         const std::string message = exhausted.what();
-        EXPECT_NE(message.find("the game waits for a key but the script holds none"), std::string::npos) << message;
+        EXPECT_NE(message.find("the game waits for a key but the script holds none"), std::string::npos)
+            << message;
         EXPECT_NE(message.find("MENU: b c i q"), std::string::npos) << message;
     }
 }
@@ -190,7 +191,12 @@ struct ClockCase {
 
 const ClockCase clockCases[] = {
     {"start", {12, 0, 0, 0}, {2022, 3, 7, 1}, 0, {12, 0, 0, 0}, {2022, 3, 7, 1}},
-    {"hundredths cut, not rounded", {12, 0, 0, 0}, {2022, 3, 7, 1}, 1234567, {12, 20, 34, 56}, {2022, 3, 7, 1}},
+    {"hundredths cut, not rounded",
+     {12, 0, 0, 0},
+     {2022, 3, 7, 1},
+     1234567,
+     {12, 20, 34, 56},
+     {2022, 3, 7, 1}},
     {"midnight", {23, 59, 59, 99}, {2022, 3, 7, 1}, 10, {0, 0, 0, 0}, {2022, 3, 8, 2}},
     {"just before midnight", {23, 59, 59, 98}, {2022, 3, 7, 1}, 19, {23, 59, 59, 99}, {2022, 3, 7, 1}},
     {"Saturday into Sunday", {23, 0, 0, 0}, {2022, 3, 12, 6}, 3600000, {0, 0, 0, 0}, {2022, 3, 13, 0}},
@@ -376,7 +382,8 @@ TEST(ScriptedSnapshot, SavedPngDecodesToThePaletteColours) {
     Framebuffer& frame = framebuffer();
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
-            frame.pixels[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<uint8_t>((x / 3 + y * 7) % 16);
+            frame.pixels[static_cast<std::size_t>(y * screenWidth + x)] =
+                static_cast<uint8_t>((x / 3 + y * 7) % 16);
         }
     }
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "gq_scripted_snapshot.png";

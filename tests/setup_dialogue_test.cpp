@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -39,7 +39,8 @@ Outcome play(const std::vector<std::string>& lines, std::string_view keys, bool 
 
 std::size_t count(std::string_view text, std::string_view part) {
     std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) {
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
         ++found;
     }
     return found;
@@ -49,7 +50,8 @@ std::size_t count(std::string_view text, std::string_view part) {
 TEST(SetupDialogue, QuitFromTheFirstMenuGivesTheGoldenTranscript) {
     const Outcome run = play({"Y", "500", "1", ""}, "q");
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), run.transcript));
+    EXPECT_TRUE(
+        golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), run.transcript));
     EXPECT_EQ(GameSettings.soundOn, 1);
     EXPECT_EQ(GameSettings.speedSetting, 500);
 }
@@ -136,13 +138,14 @@ TEST_P(SoundAnswer, OnlyAnExactLetterChangesTheSound) {
     EXPECT_EQ(GameSettings.soundOn, c.soundOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SoundAnswer,
-    ::testing::Values(SoundCase{{"Y"}, 1}, SoundCase{{"y"}, 1}, SoundCase{{"N"}, 0}, SoundCase{{"n"}, 0},
-                      SoundCase{{"yes"}, 0}, SoundCase{{" Y"}, 0}, SoundCase{{"Y "}, 0}, SoundCase{{""}, 0},
-                      SoundCase{{"Y", "yes"}, 1}, SoundCase{{"y", ""}, 1}, SoundCase{{"Y", " N"}, 1},
-                      SoundCase{{"Y", "no"}, 1}, SoundCase{{"Y", "n"}, 0}, SoundCase{{"N", "yes", "y"}, 1},
-                      SoundCase{{"y", "N", ""}, 0}));
+INSTANTIATE_TEST_SUITE_P(Answers, SoundAnswer,
+                         ::testing::Values(SoundCase{{"Y"}, 1}, SoundCase{{"y"}, 1}, SoundCase{{"N"}, 0},
+                                           SoundCase{{"n"}, 0}, SoundCase{{"yes"}, 0}, SoundCase{{" Y"}, 0},
+                                           SoundCase{{"Y "}, 0}, SoundCase{{""}, 0},
+                                           SoundCase{{"Y", "yes"}, 1}, SoundCase{{"y", ""}, 1},
+                                           SoundCase{{"Y", " N"}, 1}, SoundCase{{"Y", "no"}, 1},
+                                           SoundCase{{"Y", "n"}, 0}, SoundCase{{"N", "yes", "y"}, 1},
+                                           SoundCase{{"y", "N", ""}, 0}));
 
 // The entry starts every run with the sound off, whatever an earlier run left.
 TEST(SetupDialogue, SoundStartsOffInEveryRun) {
@@ -235,10 +238,11 @@ std::string upToLevelPrompt() {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, ClosedInput,
-    ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()}, ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
+    ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
+                      ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
                       ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()},
-                      ClosedInputCase{{"Y", "500", "1"}, "q",
-                                      pass("Y", "500", "1") + afterMenu('1') + closing("")}));
+                      ClosedInputCase{
+                          {"Y", "500", "1"}, "q", pass("Y", "500", "1") + afterMenu('1') + closing("")}));
 
 // A graphics start that fails ends the program with code 1 and nothing more on the console than the
 // clear that comes before it.

@@ -90,7 +90,8 @@ TEST(TitleMenu, OtherKeysEndAPassWithoutActing) {
     const std::string keys = std::string("BCIQx\r") + '\0' + static_cast<char>(59) + "q";
     backend.queueKeys(keys);
     ASSERT_EQ(runScripted(backend, runProgram), 0);
-    EXPECT_EQ(backend.keyTests(), keys.size()) << "one pass for every key code, the 0 and the F1 code included";
+    EXPECT_EQ(backend.keyTests(), keys.size())
+        << "one pass for every key code, the 0 and the F1 code included";
     EXPECT_TRUE(golden::sameText(quitAtOnceTranscript(), backend.transcript()));
     const Offenders wrong = compareScreen(framebuffer().pixels, erased(titleMenuTexts()));
     EXPECT_EQ(wrong.count(), 0) << "no flight, no page and no second starfield: " << wrong.report();

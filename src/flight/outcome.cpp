@@ -1,7 +1,7 @@
 // The crash and landing screens: a message over the play field until a key is waiting, then the erase.
+#include "flight/outcome.h"
 #include "flight/flight_model.h"
 #include "flight/flight_screen.h"
-#include "flight/outcome.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
 

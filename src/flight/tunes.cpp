@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::array<uint16_t, 5> crashTones = {600, 500, 400, 300, 200};
 constexpr uint16_t crashLastTone = 100;
-constexpr std::array<uint16_t, 12> landingTones = {300, 500, 700, 300, 250, 200, 300, 500, 700, 400, 300, 250};
+constexpr std::array<uint16_t, 12> landingTones = {300, 500, 700, 300, 250, 200,
+                                                   300, 500, 700, 400, 300, 250};
 constexpr uint16_t landingLastTone = 200;
 
 // Multiplied first, then divided, in 32 bits; the pause takes the low 16 bits.

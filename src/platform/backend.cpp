@@ -10,8 +10,7 @@ namespace {
 Backend* installed = nullptr;
 }
 
-void installBackend(Backend& chosen)
-{
+void installBackend(Backend& chosen) {
     installed = &chosen;
     // A file-size limit must show as a failed write (error 101), not kill the game mid-record;
     // a closed console must show as a failed write too.
@@ -22,16 +21,14 @@ void installBackend(Backend& chosen)
     resetConsoleState();
 }
 
-Backend& backend()
-{
+Backend& backend() {
     if (installed == nullptr) {
         std::abort();
     }
     return *installed;
 }
 
-void endProgram(int code)
-{
+void endProgram(int code) {
     backend().endProgram(code);
     std::abort(); // a back end never returns from endProgram
 }

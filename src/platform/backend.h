@@ -21,7 +21,7 @@ struct FileFault {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Opens the window or its stand-in; 0 on success, an error code otherwise. Prints nothing.

@@ -19,8 +19,7 @@ std::size_t linePosition = 0;
 
 // While the graphics screen is shown the player types into the window: the line is gathered from the
 // key queue up to Enter, without echo. Keys without a character (0 and a scan code) add nothing.
-std::string lineFromKeys()
-{
+std::string lineFromKeys() {
     std::string line;
     while (true) {
         const uint8_t code = readKey();
@@ -39,8 +38,7 @@ std::string lineFromKeys()
     }
 }
 
-const std::string& lineInReading(CodeLocation where)
-{
+const std::string& lineInReading(CodeLocation where) {
     if (!currentLine) {
         if (graphicsIsOpen()) {
             currentLine = lineFromKeys();
@@ -56,8 +54,7 @@ const std::string& lineInReading(CodeLocation where)
     return *currentLine;
 }
 
-void writeOrFail(std::string_view text, CodeLocation where)
-{
+void writeOrFail(std::string_view text, CodeLocation where) {
     if (!backend().consoleWrite(text)) {
         runtimeError(101, where);
     }
@@ -65,26 +62,20 @@ void writeOrFail(std::string_view text, CodeLocation where)
 
 } // namespace
 
-void resetConsoleState()
-{
+void resetConsoleState() {
     currentLine.reset();
     linePosition = 0;
 }
 
-void consoleClear(CodeLocation where)
-{
+void consoleClear(CodeLocation where) {
     if (!backend().consoleClear()) {
         runtimeError(101, where);
     }
 }
 
-void consoleWrite(std::string_view text, CodeLocation where)
-{
-    writeOrFail(text, where);
-}
+void consoleWrite(std::string_view text, CodeLocation where) { writeOrFail(text, where); }
 
-void consoleWriteField(std::string_view text, int width, CodeLocation where)
-{
+void consoleWriteField(std::string_view text, int width, CodeLocation where) {
     std::string field;
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
         field.assign(static_cast<std::size_t>(width) - text.size(), ' ');
@@ -93,20 +84,17 @@ void consoleWriteField(std::string_view text, int width, CodeLocation where)
     writeOrFail(field, where);
 }
 
-void consoleWriteNumber(int32_t value, int width, CodeLocation where)
-{
+void consoleWriteNumber(int32_t value, int width, CodeLocation where) {
     consoleWriteField(std::to_string(value), width, where);
 }
 
-void consoleWriteLine(std::string_view text, CodeLocation where)
-{
+void consoleWriteLine(std::string_view text, CodeLocation where) {
     std::string line(text);
     line.push_back('\n');
     writeOrFail(line, where);
 }
 
-std::string consoleReadString(std::size_t maxLength, CodeLocation where)
-{
+std::string consoleReadString(std::size_t maxLength, CodeLocation where) {
     const std::string& line = lineInReading(where);
     const std::size_t count = std::min(maxLength, line.size() - linePosition);
     std::string text = line.substr(linePosition, count);
@@ -114,8 +102,7 @@ std::string consoleReadString(std::size_t maxLength, CodeLocation where)
     return text;
 }
 
-uint8_t consoleReadChar(CodeLocation where)
-{
+uint8_t consoleReadChar(CodeLocation where) {
     const std::string& line = lineInReading(where);
     if (linePosition < line.size()) {
         return static_cast<uint8_t>(line[linePosition++]);
@@ -123,8 +110,7 @@ uint8_t consoleReadChar(CodeLocation where)
     return keyEnter;
 }
 
-void consoleSkipLine(CodeLocation where)
-{
+void consoleSkipLine(CodeLocation where) {
     lineInReading(where);
     currentLine.reset();
     linePosition = 0;

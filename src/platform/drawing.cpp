@@ -19,8 +19,7 @@ struct DrawingState {
 };
 DrawingState drawing;
 
-void plot(int x, int y, uint8_t color)
-{
+void plot(int x, int y, uint8_t color) {
     if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) {
         return;
     }
@@ -33,8 +32,7 @@ void plot(int x, int y, uint8_t color)
     }
 }
 
-void fillBlock(int left, int top, int size, uint8_t color)
-{
+void fillBlock(int left, int top, int size, uint8_t color) {
     for (int dy = 0; dy < size; ++dy) {
         for (int dx = 0; dx < size; ++dx) {
             plot(left + dx, top + dy, color);
@@ -42,14 +40,12 @@ void fillBlock(int left, int top, int size, uint8_t color)
     }
 }
 
-bool glyphBit(const GlyphRows& glyph, int row, int column)
-{
+bool glyphBit(const GlyphRows& glyph, int row, int column) {
     return (glyph[static_cast<std::size_t>(row)] & (0x80u >> column)) != 0;
 }
 
 // Horizontal: glyph pixel (column, row) of character i at (x + 8s·i + s·column, y + s·row).
-void drawHorizontal(int x, int y, std::string_view text)
-{
+void drawHorizontal(int x, int y, std::string_view text) {
     const int s = drawing.textSize;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const GlyphRows& glyph = fontGlyph(static_cast<uint8_t>(text[i]));
@@ -66,8 +62,7 @@ void drawHorizontal(int x, int y, std::string_view text)
 
 // Vertical: the text turned a quarter turn anticlockwise. The glyph's top faces left and its reading
 // direction points up, so the first character is the lowest cell of the column x - 8s to x - 1.
-void drawVertical(int x, int y, std::string_view text)
-{
+void drawVertical(int x, int y, std::string_view text) {
     const int s = drawing.textSize;
     const int count = static_cast<int>(text.size());
     const int cellLeft = x - 8 * s;
@@ -86,26 +81,20 @@ void drawVertical(int x, int y, std::string_view text)
 
 } // namespace
 
-Framebuffer& framebuffer()
-{
+Framebuffer& framebuffer() {
     static Framebuffer screen;
     return screen;
 }
 
-void resetScreenState()
-{
+void resetScreenState() {
     drawing = DrawingState{};
     framebuffer().pixels.fill(0);
     framebuffer().changed = false;
 }
 
-bool graphicsIsOpen()
-{
-    return drawing.graphicsOpen;
-}
+bool graphicsIsOpen() { return drawing.graphicsOpen; }
 
-int16_t graphicsStart()
-{
+int16_t graphicsStart() {
     const int16_t result = backend().openScreen();
     if (result != 0) {
         return result;
@@ -117,8 +106,7 @@ int16_t graphicsStart()
     return 0;
 }
 
-void graphicsClose()
-{
+void graphicsClose() {
     if (!drawing.graphicsOpen) {
         return;
     }
@@ -126,39 +114,22 @@ void graphicsClose()
     backend().closeScreen();
 }
 
-int16_t maxX()
-{
-    return screenWidth - 1;
-}
+int16_t maxX() { return screenWidth - 1; }
 
-int16_t maxY()
-{
-    return screenHeight - 1;
-}
+int16_t maxY() { return screenHeight - 1; }
 
-uint16_t maxColor()
-{
-    return 15;
-}
+uint16_t maxColor() { return 15; }
 
-void setColor(uint16_t color)
-{
-    drawing.color = static_cast<uint8_t>(color & 0x0F);
-}
+void setColor(uint16_t color) { drawing.color = static_cast<uint8_t>(color & 0x0F); }
 
-void setBackgroundColor(uint16_t color)
-{
-    drawing.backgroundColor = static_cast<uint8_t>(color & 0x0F);
-}
+void setBackgroundColor(uint16_t color) { drawing.backgroundColor = static_cast<uint8_t>(color & 0x0F); }
 
-void setTextStyle(TextDirection direction, uint16_t size)
-{
+void setTextStyle(TextDirection direction, uint16_t size) {
     drawing.direction = direction;
     drawing.textSize = std::clamp<int>(size, 1, 10);
 }
 
-void drawText(int16_t x, int16_t y, std::string_view text)
-{
+void drawText(int16_t x, int16_t y, std::string_view text) {
     if (drawing.direction == TextDirection::horizontal) {
         drawHorizontal(x, y, text);
     } else {
@@ -166,8 +137,7 @@ void drawText(int16_t x, int16_t y, std::string_view text)
     }
 }
 
-void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
-{
+void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     // Bresenham's line, both end points included; pixels off the screen are skipped one by one.
     int x = x1;
     int y = y1;
@@ -193,7 +163,4 @@ void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     }
 }
 
-void putPixel(int16_t x, int16_t y, uint16_t color)
-{
-    plot(x, y, static_cast<uint8_t>(color & 0x0F));
-}
+void putPixel(int16_t x, int16_t y, uint16_t color) { plot(x, y, static_cast<uint8_t>(color & 0x0F)); }

@@ -21,6 +21,8 @@ struct GlyphArt {
     std::array<std::string_view, 8> rows;
 };
 
+// The glyphs are drawn as art, one row a line.
+// clang-format off
 constexpr std::array<GlyphArt, printableCount> glyphArt{{
     // space
     {' ', {"........",
@@ -878,6 +880,7 @@ constexpr std::array<GlyphArt, printableCount> glyphArt{{
            "........",
            "........"}},
 }};
+// clang-format on
 
 constexpr bool isWellFormedRow(std::string_view row) {
     if (row.size() != glyphWidth) {

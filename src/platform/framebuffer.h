@@ -19,7 +19,9 @@ struct Framebuffer {
 // The one screen.
 Framebuffer& framebuffer();
 // Palette number at (x, y); the caller keeps x and y on the screen.
-inline uint8_t pixelAt(int x, int y) { return framebuffer().pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
+inline uint8_t pixelAt(int x, int y) {
+    return framebuffer().pixels[static_cast<std::size_t>(y * screenWidth + x)];
+}
 
 // 0xRRGGBB of each palette number.
 constexpr std::array<uint32_t, 16> paletteRgb = {

@@ -6,13 +6,9 @@ namespace {
 uint32_t seed = 0;
 }
 
-void resetRandomState()
-{
-    seed = 0;
-}
+void resetRandomState() { seed = 0; }
 
-uint16_t randomBelow(uint16_t n)
-{
+uint16_t randomBelow(uint16_t n) {
     seed = seed * 134775813u + 1u;
     if (n == 0) {
         return 0;

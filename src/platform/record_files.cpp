@@ -16,14 +16,12 @@ constexpr int codeReadError = 100;
 constexpr int codeWriteError = 101;
 constexpr int codeDeviceFailure = 162;
 
-[[noreturn]] void failWith(int errorNumber, int fallback, CodeLocation where)
-{
+[[noreturn]] void failWith(int errorNumber, int fallback, CodeLocation where) {
     runtimeError(errorCodeForErrno(errorNumber, fallback), where);
 }
 
 // Runs the back end's fault check for an operation; an injected error fails it at once.
-FileFault checkFault(FileOperation operation, int fallback, CodeLocation where)
-{
+FileFault checkFault(FileOperation operation, int fallback, CodeLocation where) {
     const FileFault fault = backend().fileFault(operation);
     if (fault.errorNumber != 0) {
         failWith(fault.errorNumber, fallback, where);
@@ -34,9 +32,8 @@ FileFault checkFault(FileOperation operation, int fallback, CodeLocation where)
 // Holds off Ctrl+C and the other ending signals while a record goes to the disk, so the game can
 // never be stopped halfway through one.
 class EndingSignalsHeld {
-public:
-    EndingSignalsHeld()
-    {
+  public:
+    EndingSignalsHeld() {
         sigset_t ending;
         sigemptyset(&ending);
         sigaddset(&ending, SIGINT);
@@ -49,14 +46,13 @@ public:
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
-private:
+  private:
     sigset_t previous_{};
 };
 
 // Writes all of the bytes, going on after partial writes and interrupted calls. Returns 0, or the errno
 // that stopped it (ENOSPC when the system accepted nothing more without saying why).
-int writeAll(int handle, const uint8_t* bytes, std::size_t count)
-{
+int writeAll(int handle, const uint8_t* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(handle, bytes, count);
         if (written < 0) {
@@ -75,8 +71,7 @@ int writeAll(int handle, const uint8_t* bytes, std::size_t count)
 }
 
 // Reads up to count bytes, going on after partial reads and interrupted calls; -1 on an error.
-long readAll(int handle, uint8_t* bytes, std::size_t count)
-{
+long readAll(int handle, uint8_t* bytes, std::size_t count) {
     std::size_t total = 0;
     while (total < count) {
         const ssize_t got = ::read(handle, bytes + total, count - total);
@@ -95,8 +90,7 @@ long readAll(int handle, uint8_t* bytes, std::size_t count)
 }
 
 // Makes a newly created directory entry durable: the folder that holds the file is flushed too.
-void flushFolderOf(std::string_view path)
-{
+void flushFolderOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string_view::npos ? "." : std::string(path.substr(0, slash + 1));
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -106,8 +100,7 @@ void flushFolderOf(std::string_view path)
     }
 }
 
-int openHandle(std::string_view path, int flags)
-{
+int openHandle(std::string_view path, int flags) {
     const std::string name(path);
     int handle;
     do {
@@ -118,8 +111,7 @@ int openHandle(std::string_view path, int flags)
 
 } // namespace
 
-void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where)
-{
+void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where) {
     checkFault(FileOperation::create, codeDeviceFailure, where);
     const int handle = openHandle(path, O_RDWR | O_CREAT | O_TRUNC);
     if (handle < 0) {
@@ -130,8 +122,7 @@ void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize,
     file.recordSize = recordSize;
 }
 
-void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where)
-{
+void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where) {
     checkFault(FileOperation::open, codeDeviceFailure, where);
     const int handle = openHandle(path, O_RDWR);
     if (handle < 0) {
@@ -141,8 +132,7 @@ void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, C
     file.recordSize = recordSize;
 }
 
-bool fileAtEnd(RecordFile& file, CodeLocation where)
-{
+bool fileAtEnd(RecordFile& file, CodeLocation where) {
     checkFault(FileOperation::atEnd, codeDeviceFailure, where);
     struct stat status {};
     if (::fstat(file.handle, &status) != 0) {
@@ -155,8 +145,7 @@ bool fileAtEnd(RecordFile& file, CodeLocation where)
     return position >= status.st_size;
 }
 
-void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation where)
-{
+void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation where) {
     const FileFault fault = checkFault(FileOperation::read, codeReadError, where);
     std::size_t wanted = record.size();
     if (fault.shortBytes >= 0 && static_cast<std::size_t>(fault.shortBytes) < wanted) {
@@ -171,8 +160,7 @@ void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation wh
     }
 }
 
-void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLocation where)
-{
+void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLocation where) {
     const FileFault fault = checkFault(FileOperation::write, codeWriteError, where);
     int failure = 0;
     {
@@ -203,8 +191,7 @@ void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLoca
     }
 }
 
-void fileClose(RecordFile& file, CodeLocation where)
-{
+void fileClose(RecordFile& file, CodeLocation where) {
     const FileFault fault = backend().fileFault(FileOperation::close);
     const int handle = file.handle;
     file.handle = -1;

@@ -11,8 +11,7 @@
 namespace {
 
 // "records/record_file.cpp:42" from the compiler's full path of the failing call.
-std::string shortLocation(CodeLocation where)
-{
+std::string shortLocation(CodeLocation where) {
     std::string_view file = where.file_name();
     const std::size_t source = file.rfind("src/");
     if (source != std::string_view::npos) {
@@ -25,8 +24,7 @@ std::string shortLocation(CodeLocation where)
 
 } // namespace
 
-void runtimeError(int code, CodeLocation where)
-{
+void runtimeError(int code, CodeLocation where) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", code);
     std::string line = "Runtime error ";
@@ -44,8 +42,7 @@ void runtimeError(int code, CodeLocation where)
 //   100 disk read error (a record read short, end of console input), 101 disk write error (a record
 //   written short, a full disk, a file-size limit, a failed console write), 150 disk write-protected,
 //   162 device failure (any other system error).
-int errorCodeForErrno(int errorNumber, int fallback)
-{
+int errorCodeForErrno(int errorNumber, int fallback) {
     switch (errorNumber) {
     case ENOENT:
         return 2;

@@ -92,7 +92,8 @@ void consoleWriteField(std::string_view text, int width, CodeLocation where = Co
 void consoleWriteNumber(int32_t value, int width = 0, CodeLocation where = CodeLocation::current());
 // Writes text and then a line end.
 void consoleWriteLine(std::string_view text = {}, CodeLocation where = CodeLocation::current());
-// Reads up to maxLength characters of the console line, stopping at its end; the rest stays for the next read.
+// Reads up to maxLength characters of the console line, stopping at its end; the rest stays for the next
+// read.
 std::string consoleReadString(std::size_t maxLength, CodeLocation where = CodeLocation::current());
 // Reads one character of the console line; at the line end it reads 13 and stays there.
 uint8_t consoleReadChar(CodeLocation where = CodeLocation::current());
@@ -114,7 +115,8 @@ void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize,
 // True when the file position is at the end of the file.
 bool fileAtEnd(RecordFile& file, CodeLocation where = CodeLocation::current());
 // Reads the next record whole; a record read short is runtime error 100.
-void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation where = CodeLocation::current());
+void fileReadRecord(RecordFile& file, std::span<uint8_t> record,
+                    CodeLocation where = CodeLocation::current());
 // Writes one record at the file position; a record that cannot be written whole is cut back and is error 101.
 void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record,
                      CodeLocation where = CodeLocation::current());

@@ -13,15 +13,9 @@ constexpr std::size_t longestName = nameSlotSize - 1;
 constexpr std::size_t levelsStart = 7 * nameSlotSize; // 1792
 constexpr std::size_t speedsStart = levelsStart + 7;  // 1799: every speed begins at an odd offset
 
-constexpr std::size_t nameOffset(int entry) {
-    return nameSlotSize * static_cast<std::size_t>(entry - 1);
-}
-constexpr std::size_t levelOffset(int entry) {
-    return levelsStart + static_cast<std::size_t>(entry - 1);
-}
-constexpr std::size_t speedOffset(int entry) {
-    return speedsStart + 2 * static_cast<std::size_t>(entry - 1);
-}
+constexpr std::size_t nameOffset(int entry) { return nameSlotSize * static_cast<std::size_t>(entry - 1); }
+constexpr std::size_t levelOffset(int entry) { return levelsStart + static_cast<std::size_t>(entry - 1); }
+constexpr std::size_t speedOffset(int entry) { return speedsStart + 2 * static_cast<std::size_t>(entry - 1); }
 static_assert(speedOffset(7) + 2 == recordSize);
 
 // The slot's unused bytes stay 0, so the same table always gives the same bytes.

@@ -13,13 +13,9 @@ namespace {
 constexpr std::size_t nameLengthKept = 12;
 
 // Levels are compared as character codes 0 to 255, whatever bytes the file held.
-uint8_t levelCode(char level) {
-    return static_cast<uint8_t>(level);
-}
+uint8_t levelCode(char level) { return static_cast<uint8_t>(level); }
 
-uint8_t levelAt(int entry) {
-    return levelCode(RecordTable.levels[entry - 1]);
-}
+uint8_t levelAt(int entry) { return levelCode(RecordTable.levels[entry - 1]); }
 
 void copyEntry(int from, int to) {
     RecordTable.names[to - 1] = RecordTable.names[from - 1];
@@ -30,9 +26,7 @@ void copyEntry(int from, int to) {
 // Deliberate change: when every entry's level is at least the new one there is no place for the new
 // entry. Going on with place 0 would copy and write outside the table; instead nothing moves, no name is
 // asked, nothing is written and the file is closed as it was, and the listing shows the table unchanged.
-bool recordPlaceChosen() {
-    return recordPlace >= 1 && recordPlace <= 7;
-}
+bool recordPlaceChosen() { return recordPlace >= 1 && recordPlace <= 7; }
 
 } // namespace
 

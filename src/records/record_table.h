@@ -27,8 +27,8 @@ struct RecordTableValues {
     bool operator==(const RecordTableValues&) const = default;
 };
 extern RecordTableValues RecordTable; // seven fresh entries until the file or a success says otherwise
-extern int16_t recordPlace;    // 1 to 7, or 0 when no place was found
-extern std::string playerName; // at most 12 characters
+extern int16_t recordPlace;           // 1 to 7, or 0 when no place was found
+extern std::string playerName;        // at most 12 characters
 extern RecordFile recordFile;
 
 void createRecordFile();

@@ -1,10 +1,10 @@
 // The title menu, the hub between flights: drawn over the stars until a key is waiting, then erased,
 // and the key acted on.
+#include "screens/title_menu.h"
 #include "flight/flight_loop.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
 #include "screens/info_pages.h"
-#include "screens/title_menu.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ struct MenuAnchors {
     int16_t b;
 };
 
-MenuAnchors takeAnchors() {
-    return {static_cast<int16_t>(maxX() / 3), static_cast<int16_t>(maxY() / 2)};
-}
+MenuAnchors takeAnchors() { return {static_cast<int16_t>(maxX() / 3), static_cast<int16_t>(maxY() / 2)}; }
 
 void drawLargeTexts(MenuAnchors at, uint16_t titleIn, uint16_t pressIn) {
     setTextStyle(TextDirection::horizontal, 2);
@@ -30,8 +28,10 @@ void drawLargeTexts(MenuAnchors at, uint16_t titleIn, uint16_t pressIn) {
     setColor(pressIn);
     drawText(static_cast<int16_t>(at.a - 10), static_cast<int16_t>(at.b - 50), "Press b to begin");
     drawText(static_cast<int16_t>(at.a - 170), at.b, "Press c to see the credits & details");
-    drawText(static_cast<int16_t>(at.a - 135), static_cast<int16_t>(at.b + 50), "Press i to read the instructions");
-    drawText(static_cast<int16_t>(at.a - 95), static_cast<int16_t>(at.b + 100), "Press q to quit back to DOS");
+    drawText(static_cast<int16_t>(at.a - 135), static_cast<int16_t>(at.b + 50),
+             "Press i to read the instructions");
+    drawText(static_cast<int16_t>(at.a - 95), static_cast<int16_t>(at.b + 100),
+             "Press q to quit back to DOS");
 }
 
 void drawSmallTexts(MenuAnchors at, uint16_t color) {

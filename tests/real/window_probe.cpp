@@ -1,6 +1,7 @@
 // A stand-in for the game in a real window: opens the graphics screen through the services, draws a
 // known picture, writes the framebuffer to a file for the screenshot check, tells how SIGINT is handled,
-// then prints each key code it reads, one a line. Without a display it prints the graphics start's code and nothing else.
+// then prints each key code it reads, one a line. Without a display it prints the graphics start's code and
+// nothing else.
 //
 //   window_probe <framebuffer file> menu|pausing
 //   menu: tests for keys the way an idle page does; pausing: reads keys between 250 ms pauses.
@@ -23,7 +24,8 @@ void drawColourBars() {
         setColor(colour);
         const int16_t left = static_cast<int16_t>(12 + 38 * colour);
         for (int16_t row = 0; row < 40; ++row) {
-            drawLine(left, static_cast<int16_t>(12 + row), static_cast<int16_t>(left + 29), static_cast<int16_t>(12 + row));
+            drawLine(left, static_cast<int16_t>(12 + row), static_cast<int16_t>(left + 29),
+                     static_cast<int16_t>(12 + row));
         }
     }
 }
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Ctrl+C in the terminal must keep its ordinary meaning while the window is open.
-    struct sigaction interrupt{};
+    struct sigaction interrupt {};
     sigaction(SIGINT, nullptr, &interrupt);
     std::printf("SIGINT %s\n", interrupt.sa_handler == SIG_DFL ? "default" : "caught");
     std::printf("ready\n");

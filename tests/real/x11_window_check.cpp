@@ -38,7 +38,8 @@ Window findGameWindow(Display* display) {
         char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Glimmerquake") == 0 && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            if (std::strcmp(name, "Glimmerquake") == 0 &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
             }
@@ -57,7 +58,8 @@ Geometry geometryOf(Display* display, Window window) {
     XGetWindowAttributes(display, window, &attributes);
     Geometry geometry{0, 0, attributes.width, attributes.height};
     Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x, &geometry.y, &child);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x, &geometry.y,
+                          &child);
     return geometry;
 }
 
@@ -95,7 +97,8 @@ struct Mismatches {
     long count = 0;
     void note(const char* what, int x, int y, uint32_t expected, uint32_t seen) {
         if (++count <= 12) {
-            std::printf("  %s at window pixel (%d, %d): expected %06X, seen %06X\n", what, x, y, expected, seen);
+            std::printf("  %s at window pixel (%d, %d): expected %06X, seen %06X\n", what, x, y, expected,
+                        seen);
         }
     }
 };
@@ -116,7 +119,8 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
     const Geometry at = geometryOf(display, window);
     const int scale = std::min(at.width / screenWidth, at.height / screenHeight);
     if (scale != expectedScale) {
-        std::printf("window %dx%d shows the screen at scale %d, expected %d\n", at.width, at.height, scale, expectedScale);
+        std::printf("window %dx%d shows the screen at scale %d, expected %d\n", at.width, at.height, scale,
+                    expectedScale);
         return 1;
     }
     const int left = (at.width - screenWidth * scale) / 2;
@@ -132,8 +136,8 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
         return 2;
     }
     XImage* image = XGetImage(display, DefaultRootWindow(display), at.x + seenLeft, at.y + seenTop,
-                              static_cast<unsigned>(seenRight - seenLeft), static_cast<unsigned>(seenBottom - seenTop),
-                              AllPlanes, ZPixmap);
+                              static_cast<unsigned>(seenRight - seenLeft),
+                              static_cast<unsigned>(seenBottom - seenTop), AllPlanes, ZPixmap);
     if (image == nullptr) {
         std::printf("cannot read the screen\n");
         return 2;
@@ -145,7 +149,8 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
             const int screenY = (y - top) / scale;
             const bool inside = x >= left && y >= top && screenX < screenWidth && screenY < screenHeight;
             const uint32_t expected =
-                inside ? paletteRgb[pixels[static_cast<std::size_t>(screenY * screenWidth + screenX)] & 0x0F] : 0;
+                inside ? paletteRgb[pixels[static_cast<std::size_t>(screenY * screenWidth + screenX)] & 0x0F]
+                       : 0;
             const uint32_t seen = rgbAt(image, x - seenLeft, y - seenTop);
             if (seen != expected) {
                 wrong.note(inside ? "screen" : "border", x, y, expected, seen);
@@ -153,8 +158,8 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
         }
     }
     XDestroyImage(image);
-    std::printf("window %dx%d at (%d, %d), scale %d: %ld pixels differ\n", at.width, at.height, at.x, at.y, scale,
-                wrong.count);
+    std::printf("window %dx%d at (%d, %d), scale %d: %ld pixels differ\n", at.width, at.height, at.x, at.y,
+                scale, wrong.count);
     return wrong.count == 0 ? 0 : 1;
 }
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,7 +55,9 @@ inline std::set<int> glyphPixels(int x, int y, int size, std::string_view text) 
     return pixels;
 }
 
-inline std::set<int> glyphPixels(const Text& text) { return glyphPixels(text.x, text.y, text.size, text.text); }
+inline std::set<int> glyphPixels(const Text& text) {
+    return glyphPixels(text.x, text.y, text.size, text.text);
+}
 
 // The 499 stars of the title menu as the game's generator (seed 0, seed := seed x 134775813 + 1,
 // (seed div 65536) mod n) places them on the 640 x 480 screen: x below 639, then y below 479.
@@ -77,7 +79,7 @@ inline std::vector<int> starPixels() {
 // A scripted back end that copies the framebuffer just before the chosen key tests (0 = the first),
 // that is, after the draw cycle that precedes each of them.
 class SnapshotBackend : public ScriptedBackend {
-public:
+  public:
     explicit SnapshotBackend(std::vector<uint64_t> testsToCopy = {}) : wanted_(std::move(testsToCopy)) {}
 
     bool keyWaiting() override {
@@ -89,18 +91,19 @@ public:
 
     std::map<uint64_t, Screen> snapshots;
 
-private:
+  private:
     std::vector<uint64_t> wanted_;
 };
 
 // Describes the first few pixels of a screen that break a rule, for a readable failure.
 class Offenders {
-public:
+  public:
     void add(int index, int got, int want) {
         ++count_;
         if (lines_.size() < 8) {
-            lines_.push_back("(" + std::to_string(index % screenWidth) + ", " + std::to_string(index / screenWidth) +
-                             ") is " + std::to_string(got) + ", expected " + std::to_string(want));
+            lines_.push_back("(" + std::to_string(index % screenWidth) + ", " +
+                             std::to_string(index / screenWidth) + ") is " + std::to_string(got) +
+                             ", expected " + std::to_string(want));
         }
     }
     int count() const { return count_; }
@@ -112,7 +115,7 @@ public:
         return all;
     }
 
-private:
+  private:
     int count_ = 0;
     std::vector<std::string> lines_;
 };

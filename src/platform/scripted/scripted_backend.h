@@ -28,7 +28,7 @@ struct ToneRecord {
 inline constexpr std::string_view clearMarker = "<clear>\n";
 
 class ScriptedBackend : public Backend {
-public:
+  public:
     ScriptedBackend();
 
     // ---- The script ----
@@ -88,7 +88,7 @@ public:
     static constexpr uint64_t pollsBeforeClockJump = 10000;
     static constexpr uint64_t pollsBeforeExhausted = 1000000;
 
-private:
+  private:
     enum class KeyCondition : uint8_t { atOnce, atTime, afterTests };
     struct ScriptedKey {
         KeyCondition condition;

@@ -5,13 +5,9 @@ namespace {
 
 constexpr uint8_t enterCode = 13;
 
-KeyTranslation queued(uint8_t code) {
-    return {KeyAction::queue, {code, 0}, 1};
-}
+KeyTranslation queued(uint8_t code) { return {KeyAction::queue, {code, 0}, 1}; }
 
-KeyTranslation extended(uint8_t scanCode) {
-    return {KeyAction::queue, {0, scanCode}, 2};
-}
+KeyTranslation extended(uint8_t scanCode) { return {KeyAction::queue, {0, scanCode}, 2}; }
 
 // The PC scan codes of the keys that have no character; 0 for any other key.
 uint8_t cursorOrFunctionScanCode(SDL_Scancode scancode) {
@@ -19,53 +15,80 @@ uint8_t cursorOrFunctionScanCode(SDL_Scancode scancode) {
         return static_cast<uint8_t>(59 + (scancode - SDL_SCANCODE_F1));
     }
     switch (scancode) {
-    case SDL_SCANCODE_F11: return 133;
-    case SDL_SCANCODE_F12: return 134;
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
-    default: return 0;
+    case SDL_SCANCODE_F11:
+        return 133;
+    case SDL_SCANCODE_F12:
+        return 134;
+    case SDL_SCANCODE_HOME:
+        return 71;
+    case SDL_SCANCODE_UP:
+        return 72;
+    case SDL_SCANCODE_PAGEUP:
+        return 73;
+    case SDL_SCANCODE_LEFT:
+        return 75;
+    case SDL_SCANCODE_RIGHT:
+        return 77;
+    case SDL_SCANCODE_END:
+        return 79;
+    case SDL_SCANCODE_DOWN:
+        return 80;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 81;
+    case SDL_SCANCODE_INSERT:
+        return 82;
+    case SDL_SCANCODE_DELETE:
+        return 83;
+    default:
+        return 0;
     }
 }
 
 // With NumLock off the keypad is a second set of cursor keys; with it on, its digits arrive as text.
 uint8_t keypadScanCode(SDL_Scancode scancode) {
     switch (scancode) {
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_4: return 75;
-    case SDL_SCANCODE_KP_6: return 77;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
-    default: return 0;
+    case SDL_SCANCODE_KP_7:
+        return 71;
+    case SDL_SCANCODE_KP_8:
+        return 72;
+    case SDL_SCANCODE_KP_9:
+        return 73;
+    case SDL_SCANCODE_KP_4:
+        return 75;
+    case SDL_SCANCODE_KP_6:
+        return 77;
+    case SDL_SCANCODE_KP_1:
+        return 79;
+    case SDL_SCANCODE_KP_2:
+        return 80;
+    case SDL_SCANCODE_KP_3:
+        return 81;
+    case SDL_SCANCODE_KP_0:
+        return 82;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 83;
+    default:
+        return 0;
     }
 }
 
 uint8_t controlKeyCode(SDL_Keycode key) {
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return enterCode;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_ESCAPE: return 27;
-    default: return 0;
+    case SDLK_KP_ENTER:
+        return enterCode;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_ESCAPE:
+        return 27;
+    default:
+        return 0;
     }
 }
 
-bool isEnter(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
-}
+bool isEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
 } // namespace
 

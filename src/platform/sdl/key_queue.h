@@ -8,7 +8,7 @@
 #include <span>
 
 class KeyQueue {
-public:
+  public:
     static constexpr std::size_t capacity = 16;
 
     // Adds the codes of one key; false (nothing added) when they do not all fit.
@@ -19,7 +19,7 @@ public:
     uint8_t pop();
     void clear() { count_ = 0; }
 
-private:
+  private:
     std::array<uint8_t, capacity> codes_{};
     std::size_t first_ = 0;
     std::size_t count_ = 0;

@@ -35,6 +35,4 @@ void discardLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
 } // namespace
 
-void silenceSdlLog() {
-    SDL_LogSetOutputFunction(discardLogMessage, nullptr);
-}
+void silenceSdlLog() { SDL_LogSetOutputFunction(discardLogMessage, nullptr); }

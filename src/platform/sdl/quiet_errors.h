@@ -4,13 +4,13 @@
 
 // While one of these lives, anything written to standard error goes nowhere.
 class QuietErrors {
-public:
+  public:
     QuietErrors();
     ~QuietErrors();
     QuietErrors(const QuietErrors&) = delete;
     QuietErrors& operator=(const QuietErrors&) = delete;
 
-private:
+  private:
     int savedStderr_ = -1;
 };
 

@@ -48,9 +48,7 @@ void SdlSpeaker::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSpeaker::toneOn(uint16_t hz) {
-    note_.store(soundingBit | hz, std::memory_order_relaxed);
-}
+void SdlSpeaker::toneOn(uint16_t hz) { note_.store(soundingBit | hz, std::memory_order_relaxed); }
 
 void SdlSpeaker::toneOff() {
     // The frequency stays so that the tone fades out on its own note.

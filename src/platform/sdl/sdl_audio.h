@@ -10,7 +10,7 @@
 #include "platform/sdl/square_wave.h"
 
 class SdlSpeaker {
-public:
+  public:
     static constexpr int sampleRate = 48000;
     // 5 ms a buffer: a tone starts and stops within about two buffers of the call.
     static constexpr int bufferSamples = 240;
@@ -23,7 +23,7 @@ public:
     void toneOff();
     bool isOpen() const { return device_ != 0; }
 
-private:
+  private:
     static void SDLCALL fillBuffer(void* speaker, Uint8* stream, int length);
 
     SDL_AudioDeviceID device_ = 0;

@@ -30,33 +30,19 @@ void SdlBackend::closeScreen() {
     console_.discardTypedInput();
 }
 
-void SdlBackend::toneOn(uint16_t hz) {
-    speaker_.toneOn(hz);
-}
+void SdlBackend::toneOn(uint16_t hz) { speaker_.toneOn(hz); }
 
-void SdlBackend::toneOff() {
-    speaker_.toneOff();
-}
+void SdlBackend::toneOff() { speaker_.toneOff(); }
 
-CalendarDate SdlBackend::dateNow() {
-    return localDate();
-}
+CalendarDate SdlBackend::dateNow() { return localDate(); }
 
-TimeOfDay SdlBackend::timeNow() {
-    return localTimeOfDay();
-}
+TimeOfDay SdlBackend::timeNow() { return localTimeOfDay(); }
 
-bool SdlBackend::consoleWrite(std::string_view text) {
-    return console_.write(text);
-}
+bool SdlBackend::consoleWrite(std::string_view text) { return console_.write(text); }
 
-bool SdlBackend::consoleClear() {
-    return console_.clear();
-}
+bool SdlBackend::consoleClear() { return console_.clear(); }
 
-std::optional<std::string> SdlBackend::consoleReadLine() {
-    return console_.readLine();
-}
+std::optional<std::string> SdlBackend::consoleReadLine() { return console_.readLine(); }
 
 void SdlBackend::endProgram(int code) {
     std::fflush(stdout);

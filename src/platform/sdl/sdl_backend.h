@@ -14,7 +14,7 @@
 inline constexpr int interruptedExitCode = 130;
 
 class SdlBackend final : public Backend {
-public:
+  public:
     SdlBackend();
 
     int16_t openScreen() override;
@@ -34,7 +34,7 @@ public:
     // For the benchmarks: how often the window has been presented.
     uint64_t presentCount() const { return window_.presentCount(); }
 
-private:
+  private:
     // Handles every event SDL holds, without waiting.
     void pumpEvents();
     // Waits up to timeoutMs for an event and handles it and any that came with it; false when none came.

@@ -141,9 +141,7 @@ void SdlWindow::destroyWindow() {
 namespace {
 
 // A recent slow step (the desktop was busy) makes the pauses careful for a while, not for ever.
-int64_t recentCost(int64_t previous, int64_t latest) {
-    return std::max(latest, previous - previous / 16);
-}
+int64_t recentCost(int64_t previous, int64_t latest) { return std::max(latest, previous - previous / 16); }
 
 } // namespace
 
@@ -191,9 +189,7 @@ void SdlWindow::present() {
     show();
 }
 
-bool SdlWindow::frameChanged() const {
-    return framebuffer().changed;
-}
+bool SdlWindow::frameChanged() const { return framebuffer().changed; }
 
 void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET) {

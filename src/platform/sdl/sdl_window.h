@@ -12,7 +12,7 @@
 #include "platform/framebuffer.h"
 
 class SdlWindow {
-public:
+  public:
     // Starts SDL's video and opens the window, black; 0, or 1 when there is no display to show it on.
     int16_t open();
     // Closes the window and SDL's video, which gives the terminal back.
@@ -43,7 +43,7 @@ public:
     void handleWindowEvent(const SDL_Event& event);
     void toggleFullscreen();
 
-private:
+  private:
     bool createWindow();
     void destroyWindow();
     void measureRefresh();

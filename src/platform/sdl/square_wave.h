@@ -6,7 +6,7 @@
 #include <span>
 
 class SquareWave {
-public:
+  public:
     static constexpr uint16_t centre = 32768;
     // An eighth of full scale: loud enough to hear, far from harsh.
     static constexpr int peak = 4096;
@@ -18,7 +18,7 @@ public:
     // Tones at or above half the sample rate cannot be rendered and stay silent.
     void render(std::span<uint16_t> samples, uint16_t hz, bool on);
 
-private:
+  private:
     double nextValue(double phaseStep);
 
     int sampleRate_;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class TerminalConsole {
-public:
+  public:
     // The descriptors are the terminal's own (0 and 1) in the game; tests hand in pipes.
     explicit TerminalConsole(int inputFd = 0, int outputFd = 1);
 
@@ -24,7 +24,7 @@ public:
     // Throws away whatever has been typed into a terminal and not yet read.
     void discardTypedInput();
 
-private:
+  private:
     bool fillBuffer();
 
     int inputFd_;

@@ -67,7 +67,8 @@ Window findGameWindow(Display* display) {
         char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Glimmerquake") == 0 && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            if (std::strcmp(name, "Glimmerquake") == 0 &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
             }
@@ -110,10 +111,11 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
 
 // A copy of part of the X screen, read in one request.
 class ScreenArea {
-public:
+  public:
     ScreenArea(Display* display, const Area& area) : area_(area) {
-        image_ = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
-                           static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+        image_ =
+            XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     }
     ~ScreenArea() {
         if (image_ != nullptr) {
@@ -130,7 +132,7 @@ public:
                channel(pixel, image_->blue_mask);
     }
 
-private:
+  private:
     Area area_;
     XImage* image_ = nullptr;
 };
@@ -141,7 +143,8 @@ bool screenAreaOf(Display* display, const Picture& picture, const Area& game, Ar
     const int left = std::max(0, picture.left + game.x * picture.scale);
     const int top = std::max(0, picture.top + game.y * picture.scale);
     const int right = std::min(WidthOfScreen(xScreen), picture.left + (game.x + game.width) * picture.scale);
-    const int bottom = std::min(HeightOfScreen(xScreen), picture.top + (game.y + game.height) * picture.scale);
+    const int bottom =
+        std::min(HeightOfScreen(xScreen), picture.top + (game.y + game.height) * picture.scale);
     screen = Area{left, top, right - left, bottom - top};
     return screen.width > 0 && screen.height > 0;
 }
@@ -234,17 +237,15 @@ TextSeen lookForText(Display* display, const TextCheck& check) {
     return lookForText(display, picture, check);
 }
 
-bool textShows(const TextSeen& seen) {
-    return seen.onScreen && seen.total > 0 && seen.wrong == 0;
-}
+bool textShows(const TextSeen& seen) { return seen.onScreen && seen.total > 0 && seen.wrong == 0; }
 
 void describe(const TextCheck& check, const TextSeen& seen) {
     if (!seen.onScreen) {
         std::printf("no viewable window named Glimmerquake shows the area of \"%s\"\n", check.text.c_str());
         return;
     }
-    std::printf("\"%s\" at (%d, %d) size %d: %ld of %ld glyph pixels are not %06X", check.text.c_str(), check.x,
-                check.y, check.size, seen.wrong, seen.total, check.rgb);
+    std::printf("\"%s\" at (%d, %d) size %d: %ld of %ld glyph pixels are not %06X", check.text.c_str(),
+                check.x, check.y, check.size, seen.wrong, seen.total, check.rgb);
     if (seen.wrong > 0) {
         std::printf("; the first, game pixel (%d, %d), shows %06X%s", seen.firstWrong.x, seen.firstWrong.y,
                     seen.firstWrongRgb, seen.firstWrongMixed ? " in some of its screen pixels (mixed)" : "");
@@ -270,8 +271,9 @@ bool parseNumber(const char* text, int& value) {
 
 bool parseTextCheck(char** args, TextCheck& check) {
     int colour = 0;
-    if (!parseNumber(args[0], check.x) || !parseNumber(args[1], check.y) || !parseNumber(args[2], check.size) ||
-        !parseNumber(args[3], colour) || colour < 0 || colour > 15 || check.size < 1) {
+    if (!parseNumber(args[0], check.x) || !parseNumber(args[1], check.y) ||
+        !parseNumber(args[2], check.size) || !parseNumber(args[3], colour) || colour < 0 || colour > 15 ||
+        check.size < 1) {
         return false;
     }
     check.rgb = paletteRgb[static_cast<std::size_t>(colour)];
@@ -321,7 +323,8 @@ struct Sender {
 };
 
 void noteSenderEnd(Sender* sender, double startMs) {
-    if (sender != nullptr && sender->endedMs < 0 && waitpid(sender->pid, &sender->status, WNOHANG) == sender->pid) {
+    if (sender != nullptr && sender->endedMs < 0 &&
+        waitpid(sender->pid, &sender->status, WNOHANG) == sender->pid) {
         sender->endedMs = monotonicMs() - startMs;
     }
 }
@@ -418,9 +421,7 @@ int run(Display* display, int argc, char** argv) {
 }
 
 // The game's window may close between two requests (after q); that is an answer, not a reason to stop.
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
 

@@ -43,7 +43,13 @@ const KeyCase keyCases[] = {
     {"Ctrl+C", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, false, KeyAction::quit, {}},
     {"Ctrl+C held", SDLK_c, SDL_SCANCODE_C, KMOD_RCTRL, true, KeyAction::quit, {}},
     {"Alt+Return", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false, KeyAction::toggleFullscreen, {}},
-    {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, KeyAction::toggleFullscreen, {}},
+    {"Alt+keypad Enter",
+     SDLK_KP_ENTER,
+     SDL_SCANCODE_KP_ENTER,
+     KMOD_RALT,
+     false,
+     KeyAction::toggleFullscreen,
+     {}},
     {"Alt+Return held", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, true, KeyAction::none, {}},
     {"F1", SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, false, KeyAction::queue, {0, 59}},
     {"F5", SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE, false, KeyAction::queue, {0, 63}},
@@ -70,7 +76,13 @@ const KeyCase keyCases[] = {
     {"keypad 2 without NumLock", SDLK_KP_2, SDL_SCANCODE_KP_2, KMOD_NONE, false, KeyAction::queue, {0, 80}},
     {"keypad 3 without NumLock", SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_NONE, false, KeyAction::queue, {0, 81}},
     {"keypad 0 without NumLock", SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NONE, false, KeyAction::queue, {0, 82}},
-    {"keypad . without NumLock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, false, KeyAction::queue, {0, 83}},
+    {"keypad . without NumLock",
+     SDLK_KP_PERIOD,
+     SDL_SCANCODE_KP_PERIOD,
+     KMOD_NONE,
+     false,
+     KeyAction::queue,
+     {0, 83}},
     // With NumLock on, the keypad types digits: they come as text, not from the key press.
     {"keypad 8 with NumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, false, KeyAction::none, {}},
     {"keypad 5 without NumLock", SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE, false, KeyAction::none, {}},
@@ -80,7 +92,13 @@ const KeyCase keyCases[] = {
     {"digit 9", SDLK_9, SDL_SCANCODE_9, KMOD_NONE, false, KeyAction::none, {}},
     {"space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, false, KeyAction::none, {}},
     {"Alt+a", SDLK_a, SDL_SCANCODE_A, KMOD_LALT, false, KeyAction::none, {}},
-    {"Ctrl+Alt+a (AltGr on some layouts)", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT, false, KeyAction::none, {}},
+    {"Ctrl+Alt+a (AltGr on some layouts)",
+     SDLK_a,
+     SDL_SCANCODE_A,
+     KMOD_LCTRL | KMOD_LALT,
+     false,
+     KeyAction::none,
+     {}},
     {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, KeyAction::none, {}},
     {"Caps Lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, KMOD_NONE, false, KeyAction::none, {}},
 };
@@ -92,8 +110,7 @@ TEST(KeyCodesTest, EachKeyPressGivesItsPcCodes) {
         for (int i = 0; i < got.count; ++i) {
             codes.push_back(got.codes[static_cast<std::size_t>(i)]);
         }
-        EXPECT_TRUE(got.action == key.action && codes == key.codes)
-            << key.name << ": got " << describe(got);
+        EXPECT_TRUE(got.action == key.action && codes == key.codes) << key.name << ": got " << describe(got);
     }
 }
 
@@ -108,7 +125,7 @@ TEST(KeyCodesTest, TypedTextKeepsPrintableAsciiOnly) {
         {" ", " "},
         {"~", "~"},
         {"ab", "ab"},
-        {"\xc3\xa9", ""},      // e acute: two bytes of UTF-8
+        {"\xc3\xa9", ""},         // e acute: two bytes of UTF-8
         {"x\xe2\x82\xacy", "xy"}, // the euro sign between two letters
         {"\x7f", ""},
         {"\x1f", ""},

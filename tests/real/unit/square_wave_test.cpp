@@ -19,9 +19,7 @@ std::vector<uint16_t> render(SquareWave& wave, std::size_t count, uint16_t hz, b
     return samples;
 }
 
-int offset(uint16_t sample) {
-    return static_cast<int>(sample) - SquareWave::centre;
-}
+int offset(uint16_t sample) { return static_cast<int>(sample) - SquareWave::centre; }
 
 int risingCrossings(const std::vector<uint16_t>& samples) {
     int crossings = 0;
@@ -36,7 +34,8 @@ int risingCrossings(const std::vector<uint16_t>& samples) {
 TEST(SquareWaveTest, SilentUntilATone) {
     SquareWave wave(rate);
     const auto samples = render(wave, 960, 830, false);
-    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](uint16_t s) { return s == SquareWave::centre; }));
+    EXPECT_TRUE(
+        std::all_of(samples.begin(), samples.end(), [](uint16_t s) { return s == SquareWave::centre; }));
 }
 
 TEST(SquareWaveTest, SoundsAtTheAskedPitch) {
@@ -88,7 +87,8 @@ TEST(SquareWaveTest, FadesOutWithinTwoMillisecondsAndStaysSilent) {
     const auto tail = render(wave, 960, 830, false);
     for (int i = 0; i < rampSamples; ++i) {
         const int limit = SquareWave::peak * (rampSamples - i) / rampSamples + 1;
-        ASSERT_LE(std::abs(offset(tail[static_cast<std::size_t>(i)])), limit) << "sample " << i << " of the fade";
+        ASSERT_LE(std::abs(offset(tail[static_cast<std::size_t>(i)])), limit)
+            << "sample " << i << " of the fade";
     }
     for (std::size_t i = rate * 2 / 1000; i < tail.size(); ++i) {
         ASSERT_EQ(tail[i], SquareWave::centre) << "sample " << i << " after the tone ended";
@@ -123,7 +123,8 @@ TEST(SquareWaveTest, PitchChangesKeepTheWaveWhole) {
 TEST(SquareWaveTest, NotesAboveHalfTheRateAreSilent) {
     SquareWave wave(rate);
     const auto samples = render(wave, 960, 30000, true);
-    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](uint16_t s) { return s == SquareWave::centre; }));
+    EXPECT_TRUE(
+        std::all_of(samples.begin(), samples.end(), [](uint16_t s) { return s == SquareWave::centre; }));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 // Local time in a zone far from UTC, so that a clock read in UTC (or with the month or the year left
 // as the C library counts them) shows.
 class ClockInZone : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* zone = std::getenv("TZ");
         hadZone_ = zone != nullptr;
@@ -32,7 +32,7 @@ protected:
         tzset();
     }
 
-private:
+  private:
     bool hadZone_ = false;
     std::string savedZone_;
 };

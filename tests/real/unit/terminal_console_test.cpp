@@ -14,7 +14,7 @@ namespace {
 
 // A console whose standard input is a pipe fed with `input` (then closed) and whose output is a pipe.
 class PipedConsole : public ::testing::Test {
-protected:
+  protected:
     void feed(const std::string& input) {
         ASSERT_EQ(pipe(inputPipe_), 0);
         ASSERT_EQ(pipe(outputPipe_), 0);
