@@ -20,7 +20,7 @@ constexpr int32_t speed = 500;
 // The SDL back end as the game sees it, with a clock on every tick pause and a player who presses Enter
 // once the crash screen waits for a key.
 class TimedBackend : public Backend {
-public:
+  public:
     explicit TimedBackend(SdlBackend& machine) : machine_(machine) {}
 
     int16_t openScreen() override { return machine_.openScreen(); }
@@ -50,7 +50,7 @@ public:
 
     const std::vector<int64_t>& tickEnds() const { return tickEnds_; }
 
-private:
+  private:
     // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
     bool crashScreenWaits() const { return !enterPressed_ && FlightState.distance == -1; }
 

@@ -8,6 +8,7 @@
 //     fall:K       the flight screen during the fall: ground band, frame, panel box and labels, and the
 //                  craft at craftY 2 + 10k for some k >= K (the height of the tick shown)
 //     landing      the landing message over the craft standing on the ground line, the field still drawn
+//     take-off     the landing message gone, the legs on the brown ground band while the stage climbs
 //     bare-ground  the ground band and the legs gone, as the end of the take-off leaves them
 #include <algorithm>
 #include <array>
@@ -50,16 +51,24 @@ uint32_t bigEndian32(const std::vector<uint8_t>& bytes, std::size_t at) {
            static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
-uint32_t channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) {
-        return 0;
+// One colour channel of a true-colour pixel: where its bits lie and how many levels they hold.
+class Channel {
+  public:
+    explicit Channel(uint32_t mask) : mask_(mask) {
+        while (mask != 0 && ((mask >> shift_) & 1) == 0) {
+            ++shift_;
+        }
+        levels_ = mask >> shift_;
     }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
+    uint32_t of(uint32_t pixel) const {
+        return levels_ == 0 ? 0 : ((pixel & mask_) >> shift_) * 255 / levels_;
     }
-    return ((pixel & mask) >> shift) * 255 / (mask >> shift);
-}
+
+  private:
+    uint32_t mask_;
+    int shift_ = 0;
+    uint32_t levels_ = 0;
+};
 
 // The fields of an xwd header that a true-colour Z pixmap needs, by their index in the header.
 struct XwdLayout {
@@ -69,8 +78,8 @@ struct XwdLayout {
 
 XwdLayout readLayout(const std::vector<uint8_t>& bytes) {
     const auto field = [&bytes](std::size_t index) { return bigEndian32(bytes, index * 4); };
-    return {field(0), field(2), field(4), field(5), field(7), field(11), field(12), field(13),
-            field(14), field(15), field(16), field(19)};
+    return {field(0),  field(2),  field(4),  field(5),  field(7),  field(11),
+            field(12), field(13), field(14), field(15), field(16), field(19)};
 }
 
 uint32_t pixelValue(const std::vector<uint8_t>& bytes, std::size_t at, const XwdLayout& layout) {
@@ -85,7 +94,8 @@ uint32_t pixelValue(const std::vector<uint8_t>& bytes, std::size_t at, const Xwd
 
 bool readXwd(const char* path, Shot& shot) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     if (bytes.size() < 100) {
         std::printf("%s is no xwd screenshot\n", path);
         return false;
@@ -104,12 +114,15 @@ bool readXwd(const char* path, Shot& shot) {
     shot.width = static_cast<int>(layout.width);
     shot.height = static_cast<int>(layout.height);
     shot.rgb.resize(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
+    const Channel redChannel(layout.redMask);
+    const Channel greenChannel(layout.greenMask);
+    const Channel blueChannel(layout.blueMask);
     for (uint32_t y = 0; y < layout.height; ++y) {
         for (uint32_t x = 0; x < layout.width; ++x) {
             const uint32_t value =
                 pixelValue(bytes, data + y * layout.bytesPerLine + x * (layout.bitsPerPixel / 8), layout);
-            shot.rgb[y * layout.width + x] = channel(value, layout.redMask) << 16 |
-                                             channel(value, layout.greenMask) << 8 | channel(value, layout.blueMask);
+            shot.rgb[y * layout.width + x] =
+                redChannel.of(value) << 16 | greenChannel.of(value) << 8 | blueChannel.of(value);
         }
     }
     return true;
@@ -117,7 +130,7 @@ bool readXwd(const char* path, Shot& shot) {
 
 // The game's screen inside the window: centred, each screen pixel a scale x scale block.
 class ScreenView {
-public:
+  public:
     explicit ScreenView(const Shot& shot)
         : shot_(shot), scale_(std::min(shot.width / screenWidth, shot.height / screenHeight)),
           left_((shot.width - screenWidth * scale_) / 2), top_((shot.height - screenHeight * scale_) / 2) {}
@@ -137,8 +150,10 @@ public:
         return first;
     }
 
-private:
-    uint32_t windowPixel(int x, int y) const { return shot_.rgb[static_cast<std::size_t>(y * shot_.width + x)]; }
+  private:
+    uint32_t windowPixel(int x, int y) const {
+        return shot_.rgb[static_cast<std::size_t>(y * shot_.width + x)];
+    }
 
     const Shot& shot_;
     int scale_;
@@ -150,7 +165,7 @@ private:
 
 // The screen pixels an expectation names, each with its palette colour; later drawing wins, as on the screen.
 class Picture {
-public:
+  public:
     Picture() { colours_.fill(-1); }
 
     void pixel(int x, int y, uint8_t colour) {
@@ -183,9 +198,18 @@ public:
         }
     }
 
+    // Names nothing in the columns from x1 to x2 (what climbs there is not checked).
+    void forgetColumns(int x1, int x2) {
+        for (int y = 0; y < screenHeight; ++y) {
+            for (int x = std::max(0, x1); x <= std::min(screenWidth - 1, x2); ++x) {
+                colours_[static_cast<std::size_t>(y * screenWidth + x)] = -1;
+            }
+        }
+    }
+
     int colourAt(int x, int y) const { return colours_[static_cast<std::size_t>(y * screenWidth + x)]; }
 
-private:
+  private:
     void block(int x, int y, int size, uint8_t colour) {
         rectangle(x, y, x + size - 1, y + size - 1, colour);
     }
@@ -207,8 +231,8 @@ void addFrame(Picture& picture) {
 }
 
 void addPanelLabels(Picture& picture) {
-    constexpr std::array<std::string_view, 5> labels = {" DISTANCE: ", " FUEL    : ", " MASS    : ", " SPEED   : ",
-                                                        " THRUST  : "};
+    constexpr std::array<std::string_view, 5> labels = {
+        " DISTANCE: ", " FUEL    : ", " MASS    : ", " SPEED   : ", " THRUST  : "};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         picture.text(2, 5 + 16 * static_cast<int>(i), 1, labels[i], green);
     }
@@ -297,8 +321,8 @@ bool findTick(const ScreenView& view, int& tick) {
         return true;
     }
     if (ticks.size() > 1) {
-        std::printf("fall: feet at %zu tick heights (a craft left behind), the first at craftY %d\n", ticks.size(),
-                    2 + 10 * ticks.front());
+        std::printf("fall: feet at %zu tick heights (a craft left behind), the first at craftY %d\n",
+                    ticks.size(), 2 + 10 * ticks.front());
         return false;
     }
     for (int craftY = 2; craftY + 8 <= 440; ++craftY) {
@@ -330,11 +354,25 @@ bool addFall(const ScreenView& view, int fewestTicks, Picture& picture) {
     return true;
 }
 
+void addLandingTexts(Picture& picture, uint8_t colour) {
+    picture.text(218, 259, 1, "(Press enter to continue)", colour);
+    picture.text(83, 239, 2, "HOUSTON, THE EAGLE HAS LANDED!!", colour);
+}
+
 void addLanding(Picture& picture) {
     addFlightField(picture);
     addCraft(picture, groundLine);
-    picture.text(218, 259, 1, "(Press enter to continue)", white);
-    picture.text(83, 239, 2, "HOUSTON, THE EAGLE HAS LANDED!!", white);
+    addLandingTexts(picture, white);
+}
+
+// The landing texts erased, the band brown again and the legs on the ground; the upper stage and its
+// exhaust climb in the craft's columns, which are left out but for the legs.
+void addTakeOff(Picture& picture) {
+    addLandingTexts(picture, black);
+    addGroundBand(picture, brown);
+    picture.forgetColumns(craftX, craftX + 47);
+    picture.text(craftX, groundLine, 2, "! !", red);
+    addFeet(picture, groundLine, red);
 }
 
 void addMenu(Picture& picture) {
@@ -360,6 +398,8 @@ bool add(const ScreenView& view, std::string_view expectation, Picture& picture)
         addMenu(picture);
     } else if (expectation == "landing") {
         addLanding(picture);
+    } else if (expectation == "take-off") {
+        addTakeOff(picture);
     } else if (expectation == "bare-ground") {
         addBareGround(picture);
     } else if (expectation.starts_with("fall:")) {
@@ -375,7 +415,7 @@ bool add(const ScreenView& view, std::string_view expectation, Picture& picture)
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: flight_screen_check <window.xwd> menu|fall:K|landing|bare-ground...\n");
+        std::printf("usage: flight_screen_check <window.xwd> menu|fall:K|landing|take-off|bare-ground...\n");
         return 2;
     }
     Shot shot;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The landing tune from the real speaker: SDL's disk audio driver writes what the speaker plays to a
-# file, at the buffer's own pace (a 5 ms buffer, so a wait of 5 ms a buffer; the lengths are counted
-# in samples). A landing at speed 500 with sound on: b and the hidden key A, so that no thrust key
-# flashes the flame and no 830 Hz tone sounds. Enter is pressed as soon as the landing screen shows;
-# the screen reads it only after its whole tune. The take-off (29 steps of 500 ms and 5 s) is silent.
-# Then q, the name prompt and the closing message, exit 0; the capture must hold the tune's 13 tones and
-# nothing else.
+# file, one 5 ms buffer and then a sleep of 5 ms, so a little slower than the clock; how many samples a
+# second it really wrote while the tune played is measured from the file's growth, and the tones'
+# lengths are counted in samples at that rate. A landing at speed 500 with sound on: b and the hidden
+# key A, so that no thrust key flashes the flame and no 830 Hz tone sounds. Enter is pressed as soon as
+# the landing screen shows; the screen reads it only after its whole tune. The take-off (29 steps of
+# 500 ms, then 5 s) is silent. Then q, the name prompt and the closing message, exit 0; the capture must
+# hold the tune's 13 tones and nothing else.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -13,6 +14,18 @@ source "$here/support/flight_terminal.bash"
 
 start_xvfb 1600x1200x24
 capture="$gq_work/speaker.raw"
+
+# mark_capture NAME: the time and the capture's size at one instant, in $gq_work/NAME.mark.
+mark_capture() {
+  echo "$(date +%s.%N) $(stat -c %s "$capture")" >"$gq_work/$1.mark"
+}
+
+# Samples a second written between two marks.
+capture_rate() {
+  read -r t1 s1 <"$gq_work/$1.mark"
+  read -r t2 s2 <"$gq_work/$2.mark"
+  awk -v t1="$t1" -v s1="$s1" -v t2="$t2" -v s2="$s2" 'BEGIN { printf "%.0f", (s2 - s1) / 2 / (t2 - t1) }'
+}
 
 start_game tune SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$capture"
 answer_setup tune Y 500 0
@@ -23,7 +36,11 @@ expect_screen tune-menu 20 menu
 window_keys b shift+a
 # The first tick lasts 500 ms; the tune then takes 12 x 625 ms + 1500 ms.
 expect_screen tune-landing 20 landing
+mark_capture tune-start
 window_keys Return
+# The take-off begins when the tune has ended.
+expect_screen tune-take-off 20 take-off
+mark_capture tune-end
 expect_screen tune-after 40 bare-ground menu
 window_keys q
 expect_terminal tune " You successfully completed the mission!"
@@ -32,7 +49,8 @@ answer tune " Press enter to continue...." ""
 expect_exit tune 0 20
 
 [ -s "$capture" ] || fail "the disk audio driver wrote nothing to $capture"
-if ! "$GQ_BUILD_DIR/tests/real/landing_tune_check" "$capture" 500; then
+rate=$(capture_rate tune-start tune-end)
+if ! "$GQ_BUILD_DIR/tests/real/landing_tune_check" "$capture" 500 "$rate"; then
   fail "the speaker did not play the landing tune"
 fi
 echo "PASS"

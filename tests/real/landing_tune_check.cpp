@@ -1,8 +1,12 @@
 // The landing tune as the speaker really played it: reads what SDL's disk audio driver wrote (the
 // speaker's own format, unsigned 16-bit mono at 48 kHz), cuts it into tones and compares them with the
-// landing tune of a flight at the given speed. Lengths come from sample counts, not from the clock.
+// landing tune of a flight at the given speed. Lengths come from sample counts: the driver renders a
+// buffer and then sleeps the buffer's length, so it runs a little slower than the clock, by what its
+// sleeps overshoot. When the script has measured how many samples a second the driver really wrote
+// while the tune played, the lengths are counted at that rate; otherwise at 48 kHz.
 //
-//   landing_tune_check <capture.raw> <speedSetting>   prints the tones; exit 0 when they are the tune's
+//   landing_tune_check <capture.raw> <speedSetting> [samples per second written]
+//   prints the tones; exit 0 when they are the tune's
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +35,8 @@ constexpr std::size_t tuneLength = std::size(tuneHz);
 
 std::vector<uint16_t> readCapture(const char* path) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     std::vector<uint16_t> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
@@ -92,7 +97,7 @@ struct Tone {
     double startSeconds;
 };
 
-std::vector<Tone> tonesOf(const std::vector<long>& edges) {
+std::vector<Tone> tonesOf(const std::vector<long>& edges, double samplesPerSecond) {
     std::vector<Run> runs;
     for (const Run& run : runsOfEqualPeriods(edges)) {
         if (run.periods() >= fewestPeriods) {
@@ -109,7 +114,8 @@ std::vector<Tone> tonesOf(const std::vector<long>& edges) {
         const bool followed = i + 1 < runs.size() && edges[runs[i + 1].first] - end < 3 * period;
         const double samples = followed ? static_cast<double>(edges[runs[i + 1].first] - start)
                                         : static_cast<double>(end - start) + period;
-        tones.push_back({sampleRate / period, 1000.0 * samples / sampleRate, static_cast<double>(start) / sampleRate});
+        tones.push_back({sampleRate / period, 1000.0 * samples / samplesPerSecond,
+                         static_cast<double>(start) / sampleRate});
     }
     return tones;
 }
@@ -130,7 +136,8 @@ bool compareWithTune(const std::vector<Tone>& tones, int speedSetting) {
         }
         // Worked in whole milliseconds, multiplying first, as the game pauses.
         const int expectedMs = i + 1 < tuneLength ? 5 * speedSetting / 4 : 3 * speedSetting;
-        const bool good = near(tone.hz, tuneHz[i], frequencyTolerance) && near(tone.ms, expectedMs, lengthTolerance);
+        const bool good =
+            near(tone.hz, tuneHz[i], frequencyTolerance) && near(tone.ms, expectedMs, lengthTolerance);
         std::printf("   %d Hz, %d ms%s\n", tuneHz[i], expectedMs, good ? "" : "   <-- WRONG");
         right = right && good;
     }
@@ -140,15 +147,34 @@ bool compareWithTune(const std::vector<Tone>& tones, int speedSetting) {
     return right;
 }
 
+// The rate the driver wrote at, as measured; a rate above the sample rate or far below it is no
+// measurement of this driver, which never runs ahead of the clock.
+bool paceOf(int argc, char** argv, double& samplesPerSecond) {
+    samplesPerSecond = argc > 3 ? std::atof(argv[3]) : sampleRate;
+    const double pace = samplesPerSecond / sampleRate;
+    std::printf("lengths counted at %.0f samples a second (the driver kept %.1f %% of the clock's pace)\n",
+                samplesPerSecond, 100.0 * pace);
+    if (pace < 0.5 || pace > 1.02) {
+        std::printf("that pace is no measurement of the disk driver\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::printf("usage: landing_tune_check <capture.raw> <speedSetting>\n");
+    if (argc != 3 && argc != 4) {
+        std::printf("usage: landing_tune_check <capture.raw> <speedSetting> [samples per second written]\n");
         return 2;
     }
     const std::vector<uint16_t> samples = readCapture(argv[1]);
-    std::printf("capture: %zu samples, %.3f s at 48 kHz\n", samples.size(), static_cast<double>(samples.size()) / sampleRate);
-    const std::vector<Tone> tones = tonesOf(risingEdges(samples));
+    std::printf("capture: %zu samples, %.3f s at 48 kHz\n", samples.size(),
+                static_cast<double>(samples.size()) / sampleRate);
+    double samplesPerSecond = sampleRate;
+    if (!paceOf(argc, argv, samplesPerSecond)) {
+        return 1;
+    }
+    const std::vector<Tone> tones = tonesOf(risingEdges(samples), samplesPerSecond);
     return compareWithTune(tones, std::atoi(argv[2])) ? 0 : 1;
 }
