@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "support/x11_screen.h"
 
 namespace {
 
@@ -25,33 +26,6 @@ struct Geometry {
     int height = 0;
 };
 
-Window findGameWindow(Display* display) {
-    Window root = DefaultRootWindow(display);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) {
-        return 0;
-    }
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Glimmerquake") == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
 // The window's place and size, in screen pixels.
 Geometry geometryOf(Display* display, Window window) {
     XWindowAttributes attributes{};
@@ -61,25 +35,6 @@ Geometry geometryOf(Display* display, Window window) {
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x, &geometry.y,
                           &child);
     return geometry;
-}
-
-uint32_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    const unsigned long value = (pixel & mask) >> shift;
-    const unsigned long maximum = mask >> shift;
-    return static_cast<uint32_t>(value * 255 / maximum);
-}
-
-uint32_t rgbAt(XImage* image, int x, int y) {
-    const unsigned long pixel = XGetPixel(image, x, y);
-    return channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
-           channel(pixel, image->blue_mask);
 }
 
 bool readFramebuffer(const char* path, std::vector<uint8_t>& pixels) {
@@ -151,7 +106,7 @@ int compareWindow(Display* display, const char* framebufferPath, int expectedSca
             const uint32_t expected =
                 inside ? paletteRgb[pixels[static_cast<std::size_t>(screenY * screenWidth + screenX)] & 0x0F]
                        : 0;
-            const uint32_t seen = rgbAt(image, x - seenLeft, y - seenTop);
+            const uint32_t seen = imageRgbAt(image, x - seenLeft, y - seenTop);
             if (seen != expected) {
                 wrong.note(inside ? "screen" : "border", x, y, expected, seen);
             }

@@ -28,6 +28,7 @@
 
 #include "platform/font.h"
 #include "platform/framebuffer.h"
+#include "support/x11_screen.h"
 
 extern char** environ;
 
@@ -54,33 +55,6 @@ struct GamePixel {
     int y = 0;
 };
 
-Window findGameWindow(Display* display) {
-    Window root = DefaultRootWindow(display);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) {
-        return 0;
-    }
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Glimmerquake") == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
 // The renderer keeps the 4:3 picture at a whole scale, centred in the window with black bands around it.
 bool findPicture(Display* display, Picture& picture) {
     const Window window = findGameWindow(display);
@@ -96,17 +70,6 @@ bool findPicture(Display* display, Picture& picture) {
     picture.left = x + (attributes.width - screenWidth * picture.scale) / 2;
     picture.top = y + (attributes.height - screenHeight * picture.scale) / 2;
     return picture.scale >= 1;
-}
-
-uint32_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
 }
 
 // A copy of part of the X screen, read in one request.
@@ -127,9 +90,7 @@ class ScreenArea {
 
     bool valid() const { return image_ != nullptr; }
     uint32_t rgbAt(int screenX, int screenY) const {
-        const unsigned long pixel = XGetPixel(image_, screenX - area_.x, screenY - area_.y);
-        return channel(pixel, image_->red_mask) << 16 | channel(pixel, image_->green_mask) << 8 |
-               channel(pixel, image_->blue_mask);
+        return imageRgbAt(image_, screenX - area_.x, screenY - area_.y);
     }
 
   private:
