@@ -1,7 +1,8 @@
 // What a flight costs in the real window: a flight at speed 500, level 1, sound off, with no key, which
 // falls for 43 ticks and crashes. Prints the tick period (from the end of one tick pause to the end of
-// the next) against 500 ms, and the processor share of the whole flight. The crash screen gets its
-// Enter from the bench. Prints figures; never fails on speed.
+// the next) against 500 ms, how much of a tick lies outside its pause and how much of that the key
+// tests take, and the processor share of the whole flight. The crash screen gets its Enter from the
+// bench. Prints figures; never fails on speed.
 #include <cstdio>
 #include <vector>
 
@@ -25,7 +26,15 @@ class TimedBackend : public Backend {
 
     int16_t openScreen() override { return machine_.openScreen(); }
     void closeScreen() override { machine_.closeScreen(); }
-    bool keyWaiting() override { return crashScreenWaits() || machine_.keyWaiting(); }
+    bool keyWaiting() override {
+        if (crashScreenWaits()) {
+            return true;
+        }
+        const int64_t start = benchNowNs();
+        const bool waiting = machine_.keyWaiting();
+        keyTestNs_ += benchNowNs() - start;
+        return waiting;
+    }
     uint8_t readKey() override {
         if (crashScreenWaits()) {
             enterPressed_ = true;
@@ -36,9 +45,12 @@ class TimedBackend : public Backend {
     void toneOn(uint16_t hz) override { machine_.toneOn(hz); }
     void toneOff() override { machine_.toneOff(); }
     void pauseMs(uint16_t ms) override {
+        const int64_t start = benchNowNs();
         machine_.pauseMs(ms);
         if (ms == speed) {
-            tickEnds_.push_back(benchNowNs());
+            const int64_t end = benchNowNs();
+            ticks_.push_back({end, end - start, keyTestNs_});
+            keyTestNs_ = 0;
         }
     }
     CalendarDate dateNow() override { return machine_.dateNow(); }
@@ -48,26 +60,45 @@ class TimedBackend : public Backend {
     std::optional<std::string> consoleReadLine() override { return machine_.consoleReadLine(); }
     [[noreturn]] void endProgram(int code) override { machine_.endProgram(code); }
 
-    const std::vector<int64_t>& tickEnds() const { return tickEnds_; }
+    // One tick pause: when it ended, how long it took, and the time spent in key tests since the last.
+    struct Tick {
+        int64_t endNs;
+        int64_t pauseNs;
+        int64_t keyTestsBeforeNs;
+    };
+    const std::vector<Tick>& ticks() const { return ticks_; }
 
   private:
     // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
     bool crashScreenWaits() const { return !enterPressed_ && FlightState.distance == -1; }
 
     SdlBackend& machine_;
-    std::vector<int64_t> tickEnds_;
+    std::vector<Tick> ticks_;
+    int64_t keyTestNs_ = 0;
     bool enterPressed_ = false;
 };
 
-void printTicks(const std::vector<int64_t>& ends) {
-    std::vector<int64_t> periods;
-    for (std::size_t i = 1; i < ends.size(); ++i) {
-        periods.push_back(ends[i] - ends[i - 1]);
-    }
+void printSpread(const char* what, const std::vector<int64_t>& samples) {
     const auto ms = [](int64_t ns) { return static_cast<double>(ns) / 1e6; };
-    std::printf("tick pauses: %zu; tick period against %d ms: median %.3f ms, min %.3f ms, max %.3f ms\n",
-                ends.size(), speed, ms(percentile(periods, 0.5)), ms(percentile(periods, 0.0)),
-                ms(percentile(periods, 1.0)));
+    std::printf("%s: median %.3f ms, min %.3f ms, max %.3f ms\n", what, ms(percentile(samples, 0.5)),
+                ms(percentile(samples, 0.0)), ms(percentile(samples, 1.0)));
+}
+
+// A tick runs from the end of one tick pause to the end of the next; besides its pause it draws, tests
+// for keys and applies the thrust rules.
+void printTicks(const std::vector<TimedBackend::Tick>& ticks) {
+    std::vector<int64_t> periods;
+    std::vector<int64_t> outsidePause;
+    std::vector<int64_t> keyTests;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        periods.push_back(ticks[i].endNs - ticks[i - 1].endNs);
+        outsidePause.push_back(periods.back() - ticks[i].pauseNs);
+        keyTests.push_back(ticks[i].keyTestsBeforeNs);
+    }
+    std::printf("tick pauses: %zu\n", ticks.size());
+    printSpread("tick period (against 500 ms)", periods);
+    printSpread("of it outside the tick pause", outsidePause);
+    printSpread("of that in key tests", keyTests);
 }
 
 } // namespace
@@ -91,7 +122,7 @@ int main() {
     const double share = cpu.percent();
     std::printf("flight at speed %d, level 1, no key: %.2f s, ended at craftY %d\n", speed, seconds,
                 FlightState.craftY);
-    printTicks(timed.tickEnds());
+    printTicks(timed.ticks());
     std::printf("CPU %.2f %% of a core over the flight (target at most 5 %%), %llu presents\n", share,
                 static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
     graphicsClose();

@@ -13,6 +13,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 benchmarks=(
   pause_bench
   idle_bench
+  flight_bench
 )
 
 for name in "${benchmarks[@]}"; do

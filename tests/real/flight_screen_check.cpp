@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +38,6 @@ constexpr int groundLine = 431;
 constexpr uint32_t mixedBlock = 0xFFFFFFFF;
 
 // ---- The screenshot ----------------------------------------------------------------------------
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;
-};
 
 uint32_t bigEndian32(const std::vector<uint8_t>& bytes, std::size_t at) {
     return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
@@ -82,58 +75,68 @@ XwdLayout readLayout(const std::vector<uint8_t>& bytes) {
             field(12), field(13), field(14), field(15), field(16), field(19)};
 }
 
-uint32_t pixelValue(const std::vector<uint8_t>& bytes, std::size_t at, const XwdLayout& layout) {
-    const uint32_t size = layout.bitsPerPixel / 8;
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < size; ++i) {
-        const uint32_t byte = bytes[at + i];
-        value |= layout.byteOrder == 0 ? byte << (8 * i) : byte << (8 * (size - 1 - i));
-    }
-    return value;
-}
-
-bool readXwd(const char* path, Shot& shot) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    if (bytes.size() < 100) {
-        std::printf("%s is no xwd screenshot\n", path);
-        return false;
-    }
-    const XwdLayout layout = readLayout(bytes);
-    const bool trueColour = layout.visualClass == 4 || layout.visualClass == 5;
-    if (layout.format != 2 || !trueColour || (layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32)) {
-        std::printf("%s: only true-colour Z pixmaps of 24 or 32 bits are read\n", path);
-        return false;
-    }
-    const std::size_t data = layout.headerSize + static_cast<std::size_t>(layout.colourCount) * 12;
-    if (bytes.size() < data + static_cast<std::size_t>(layout.bytesPerLine) * layout.height) {
-        std::printf("%s is cut short\n", path);
-        return false;
-    }
-    shot.width = static_cast<int>(layout.width);
-    shot.height = static_cast<int>(layout.height);
-    shot.rgb.resize(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
-    const Channel redChannel(layout.redMask);
-    const Channel greenChannel(layout.greenMask);
-    const Channel blueChannel(layout.blueMask);
-    for (uint32_t y = 0; y < layout.height; ++y) {
-        for (uint32_t x = 0; x < layout.width; ++x) {
-            const uint32_t value =
-                pixelValue(bytes, data + y * layout.bytesPerLine + x * (layout.bitsPerPixel / 8), layout);
-            shot.rgb[y * layout.width + x] =
-                redChannel.of(value) << 16 | greenChannel.of(value) << 8 | blueChannel.of(value);
+// An xwd dump of the window; pixels are decoded only where they are looked at.
+class Shot {
+  public:
+    bool read(const char* path) {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        bytes_.resize(file ? static_cast<std::size_t>(file.tellg()) : 0);
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        if (bytes_.size() < 100) {
+            std::printf("%s is no xwd screenshot\n", path);
+            return false;
         }
+        layout_ = readLayout(bytes_);
+        const bool trueColour = layout_.visualClass == 4 || layout_.visualClass == 5;
+        if (layout_.format != 2 || !trueColour ||
+            (layout_.bitsPerPixel != 24 && layout_.bitsPerPixel != 32)) {
+            std::printf("%s: only true-colour Z pixmaps of 24 or 32 bits are read\n", path);
+            return false;
+        }
+        data_ = layout_.headerSize + static_cast<std::size_t>(layout_.colourCount) * 12;
+        redBits_ = Channel(layout_.redMask);
+        greenBits_ = Channel(layout_.greenMask);
+        blueBits_ = Channel(layout_.blueMask);
+        if (bytes_.size() < data_ + static_cast<std::size_t>(layout_.bytesPerLine) * layout_.height) {
+            std::printf("%s is cut short\n", path);
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    int width() const { return static_cast<int>(layout_.width); }
+    int height() const { return static_cast<int>(layout_.height); }
+
+    // 0xRRGGBB of the window pixel.
+    uint32_t rgb(int x, int y) const {
+        const uint32_t size = layout_.bitsPerPixel / 8;
+        const std::size_t at =
+            data_ + static_cast<std::size_t>(y) * layout_.bytesPerLine + static_cast<std::size_t>(x) * size;
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            const uint32_t byte = bytes_[at + i];
+            value |= layout_.byteOrder == 0 ? byte << (8 * i) : byte << (8 * (size - 1 - i));
+        }
+        return redBits_.of(value) << 16 | greenBits_.of(value) << 8 | blueBits_.of(value);
+    }
+
+  private:
+    std::vector<uint8_t> bytes_;
+    XwdLayout layout_{};
+    std::size_t data_ = 0;
+    Channel redBits_{0};
+    Channel greenBits_{0};
+    Channel blueBits_{0};
+};
 
 // The game's screen inside the window: centred, each screen pixel a scale x scale block.
 class ScreenView {
   public:
     explicit ScreenView(const Shot& shot)
-        : shot_(shot), scale_(std::min(shot.width / screenWidth, shot.height / screenHeight)),
-          left_((shot.width - screenWidth * scale_) / 2), top_((shot.height - screenHeight * scale_) / 2) {}
+        : shot_(shot), scale_(std::min(shot.width() / screenWidth, shot.height() / screenHeight)),
+          left_((shot.width() - screenWidth * scale_) / 2),
+          top_((shot.height() - screenHeight * scale_) / 2) {}
 
     int scale() const { return scale_; }
 
@@ -151,9 +154,7 @@ class ScreenView {
     }
 
   private:
-    uint32_t windowPixel(int x, int y) const {
-        return shot_.rgb[static_cast<std::size_t>(y * shot_.width + x)];
-    }
+    uint32_t windowPixel(int x, int y) const { return shot_.rgb(x, y); }
 
     const Shot& shot_;
     int scale_;
@@ -419,15 +420,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Shot shot;
-    if (!readXwd(argv[1], shot)) {
+    if (!shot.read(argv[1])) {
         return 2;
     }
     const ScreenView view(shot);
     if (view.scale() < 1) {
-        std::printf("the window, %dx%d, is smaller than the screen\n", shot.width, shot.height);
+        std::printf("the window, %dx%d, is smaller than the screen\n", shot.width(), shot.height());
         return 1;
     }
-    std::printf("window %dx%d, scale %d\n", shot.width, shot.height, view.scale());
+    std::printf("window %dx%d, scale %d\n", shot.width(), shot.height(), view.scale());
     // Drawn in the order named, as the game draws them: "bare-ground menu" is the menu over a bare ground.
     Picture picture;
     std::string names;

@@ -10,7 +10,8 @@
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
-source "$here/support/flight_terminal.bash"
+source "$here/support/game_terminal.bash"
+source "$here/support/flight_screen.bash"
 
 start_xvfb 1600x1200x24
 capture="$gq_work/speaker.raw"
@@ -27,26 +28,26 @@ capture_rate() {
   awk -v t1="$t1" -v s1="$s1" -v t2="$t2" -v s2="$s2" 'BEGIN { printf "%.0f", (s2 - s1) / 2 / (t2 - t1) }'
 }
 
-start_game tune SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$capture"
-answer_setup tune Y 500 0
+start_game "$gq_work/tune" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$capture"
+answer_setup Y 500 0
 wait_for 10 test -s "$gq_work/tune/quarvel.dat" || fail "the level answer 0 wrote no record file"
-answer_setup tune Y 500 1
-focus_game_window
+answer_setup Y 500 1
+open_game_window
 expect_screen tune-menu 20 menu
-window_keys b shift+a
+press b shift+a
 # The first tick lasts 500 ms; the tune then takes 12 x 625 ms + 1500 ms.
 expect_screen tune-landing 20 landing
 mark_capture tune-start
-window_keys Return
+press Return
 # The take-off begins when the tune has ended.
 expect_screen tune-take-off 20 take-off
 mark_capture tune-end
 expect_screen tune-after 40 bare-ground menu
-window_keys q
-expect_terminal tune " You successfully completed the mission!"
-answer tune " Please type in your name: " "Tune Test"
-answer tune " Press enter to continue...." ""
-expect_exit tune 0 20
+press q
+expect_terminal " You successfully completed the mission!"
+answer " Please type in your name: " "Tune Test"
+answer " Press enter to continue...." ""
+expect_exit 0 20
 
 [ -s "$capture" ] || fail "the disk audio driver wrote nothing to $capture"
 rate=$(capture_rate tune-start tune-end)

@@ -1,5 +1,6 @@
 # For the flight scripts: screenshots of the game's window (xwd) checked by flight_screen_check, and the
 # set-up answers. Source it after xvfb.bash and game_terminal.bash; needs xwd (package x11-apps).
+# shellcheck shell=bash disable=SC2154 # gq_work, gq_window and gq_exit_code come from those two
 
 flight_screen_check="$GQ_BUILD_DIR/tests/real/flight_screen_check"
 
