@@ -1,8 +1,8 @@
 // What a flight costs in the real window: a flight at speed 500, level 1, sound off, with no key, which
 // falls for 43 ticks and crashes. Prints the tick period (from the end of one tick pause to the end of
 // the next) against 500 ms, how much of a tick lies outside its pause and how much of that the key
-// tests take, and the processor share of the whole flight. The crash screen gets its Enter from the
-// bench. Prints figures; never fails on speed.
+// tests take, and the processor share of the whole flight; then how long the same flight takes at speed
+// 0. The crash screens get their Enter from the bench. Prints figures; never fails on speed.
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +67,8 @@ class TimedBackend : public Backend {
         int64_t keyTestsBeforeNs;
     };
     const std::vector<Tick>& ticks() const { return ticks_; }
+    // The next flight's crash screen gets its Enter too.
+    void pressEnterAtNextCrash() { enterPressed_ = false; }
 
   private:
     // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
@@ -125,6 +127,15 @@ int main() {
     printTicks(timed.ticks());
     std::printf("CPU %.2f %% of a core over the flight (target at most 5 %%), %llu presents\n", share,
                 static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+
+    // At speed 0 nothing paces the flight but the drawing: the window must not hold it to the display's
+    // frames.
+    timed.pressEnterAtNextCrash();
+    GameSettings.speedSetting = 0;
+    const int64_t fastStart = benchNowNs();
+    runFlight();
+    std::printf("flight at speed 0, level 1, no key: %.1f ms for its 43 ticks, ended at craftY %d\n",
+                static_cast<double>(benchNowNs() - fastStart) / 1e6, FlightState.craftY);
     graphicsClose();
     endProgram(0);
 }

@@ -54,6 +54,7 @@ class SdlBackend final : public Backend {
     KeyQueue keys_;
     // When the last pause ended: a loop that pauses has its pictures shown at the pauses' start.
     int64_t lastPauseEndNs_ = 0;
+    int64_t lastPauseStartNs_ = 0;
     // The framebuffer's revision at the last key test, and how many key tests in a row found it so.
     uint64_t revisionAtLastKeyTest_ = 0;
     int unchangedKeyTests_ = 0;

@@ -97,8 +97,11 @@ bool SdlBackend::keyTestShowsChanges(int64_t nowNs) const {
     // A loop that draws, pauses and erases is shown at its pauses, with everything drawn; shown at its
     // key test, right after the erase, it would flicker. Only a loop that has stopped pausing, or one
     // whose pauses are too short to show anything in, is shown from here.
+    // A pause that has shown what was drawn before it leaves nothing stale: the erase after it waits for
+    // the next pause.
+    const bool shownInLastPause = window_.lastShownNs() >= lastPauseStartNs_;
     return nowNs - lastPauseEndNs_ >= window_.frameIntervalNs() ||
-           nowNs - window_.lastShownNs() >= staleFrames * window_.frameIntervalNs();
+           (!shownInLastPause && nowNs - window_.lastShownNs() >= staleFrames * window_.frameIntervalNs());
 }
 
 bool SdlBackend::keyWaiting() {

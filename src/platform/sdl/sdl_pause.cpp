@@ -36,7 +36,8 @@ void SdlBackend::presentIfItFits(int64_t deadlineNs) {
 }
 
 void SdlBackend::pauseMs(uint16_t ms) {
-    const int64_t deadline = monotonicNs() + static_cast<int64_t>(ms) * nsPerMs;
+    lastPauseStartNs_ = monotonicNs();
+    const int64_t deadline = lastPauseStartNs_ + static_cast<int64_t>(ms) * nsPerMs;
     for (int64_t now = monotonicNs(); deadline - now > spinNs; now = monotonicNs()) {
         int64_t wakeAt = deadline - spinNs;
         if (window_.isOpen() && deadline - now > windowCareNs) {
