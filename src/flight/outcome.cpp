@@ -14,8 +14,8 @@ constexpr const char* crashedText = "YOU HAVE CRASHED!!";
 constexpr const char* landedText = "HOUSTON, THE EAGLE HAS LANDED!!";
 
 // The messages stand around a third of the way across and halfway down.
-int16_t anchorX() { return static_cast<int16_t>(maxX() / 3); }
-int16_t anchorY() { return static_cast<int16_t>(maxY() / 2); }
+int16_t anchorX() { return lowWordSigned(maxX() / 3); }
+int16_t anchorY() { return lowWordSigned(maxY() / 2); }
 
 int16_t craftScreenX(int32_t offset) { return lowWordSigned(FlightState.craftX + offset); }
 int16_t craftScreenY(int32_t offset) { return lowWordSigned(FlightState.craftY + offset); }

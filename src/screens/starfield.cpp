@@ -18,8 +18,8 @@ void drawStarfield() {
     }
     // The last column and row never get a star: the random integers stay below maxX and maxY.
     for (int star = 0; star < starCount; ++star) {
-        const auto x = static_cast<int16_t>(randomBelow(static_cast<uint16_t>(maxX())));
-        const auto y = static_cast<int16_t>(randomBelow(static_cast<uint16_t>(maxY())));
+        const auto x = lowWordSigned(randomBelow(lowWord(maxX())));
+        const auto y = lowWordSigned(randomBelow(lowWord(maxY())));
         putPixel(x, y, maxColor());
     }
 }

@@ -19,26 +19,24 @@ struct MenuAnchors {
     int16_t b;
 };
 
-MenuAnchors takeAnchors() { return {static_cast<int16_t>(maxX() / 3), static_cast<int16_t>(maxY() / 2)}; }
+MenuAnchors takeAnchors() { return {lowWordSigned(maxX() / 3), lowWordSigned(maxY() / 2)}; }
 
 void drawLargeTexts(MenuAnchors at, uint16_t titleIn, uint16_t pressIn) {
     setTextStyle(TextDirection::horizontal, 2);
     setColor(titleIn);
-    drawText(static_cast<int16_t>(at.a + 20), static_cast<int16_t>(at.b - 100), "GLIMMERQUAKE");
+    drawText(lowWordSigned(at.a + 20), lowWordSigned(at.b - 100), "GLIMMERQUAKE");
     setColor(pressIn);
-    drawText(static_cast<int16_t>(at.a - 10), static_cast<int16_t>(at.b - 50), "Press b to begin");
-    drawText(static_cast<int16_t>(at.a - 170), at.b, "Press c to see the credits & details");
-    drawText(static_cast<int16_t>(at.a - 135), static_cast<int16_t>(at.b + 50),
-             "Press i to read the instructions");
-    drawText(static_cast<int16_t>(at.a - 95), static_cast<int16_t>(at.b + 100),
-             "Press q to quit back to DOS");
+    drawText(lowWordSigned(at.a - 10), lowWordSigned(at.b - 50), "Press b to begin");
+    drawText(lowWordSigned(at.a - 170), at.b, "Press c to see the credits & details");
+    drawText(lowWordSigned(at.a - 135), lowWordSigned(at.b + 50), "Press i to read the instructions");
+    drawText(lowWordSigned(at.a - 95), lowWordSigned(at.b + 100), "Press q to quit back to DOS");
 }
 
 void drawSmallTexts(MenuAnchors at, uint16_t color) {
     setTextStyle(TextDirection::horizontal, 1);
     setColor(color);
-    drawText(static_cast<int16_t>(at.a - 170), static_cast<int16_t>(at.b + 200), "Tzk");
-    drawText(static_cast<int16_t>(at.a + 300), static_cast<int16_t>(at.b + 200), "version 1.1");
+    drawText(lowWordSigned(at.a - 170), lowWordSigned(at.b + 200), "Tzk");
+    drawText(lowWordSigned(at.a + 300), lowWordSigned(at.b + 200), "version 1.1");
 }
 
 // Drawn again and again over itself, with no pause, until the player presses a key.
