@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr uint8_t green = 2;
-constexpr uint8_t red = 4;
-constexpr uint8_t brown = 6;
-constexpr uint8_t lightRed = 12;
+using palette::brown;
+using palette::green;
+using palette::lightRed;
+using palette::red;
 
 // What the player does when the craft has just fallen to a height: type keys, or (a test's shortcut)
 // find the tank holding a given fuel.

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr uint8_t green = 2;
-constexpr uint8_t red = 4;
-constexpr uint8_t brown = 6;
-constexpr uint8_t lightRed = 12;
-constexpr uint8_t yellow = 14;
-constexpr uint8_t white = 15;
+using palette::brown;
+using palette::green;
+using palette::lightRed;
+using palette::red;
+using palette::white;
+using palette::yellow;
 
 const char* const labels[] = {" DISTANCE: ", " FUEL    : ", " MASS    : ", " SPEED   : ", " THRUST  : "};
 constexpr int panelRows[] = {5, 21, 37, 53, 69};

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr uint8_t red = 4;
-constexpr uint8_t brown = 6;
-constexpr uint8_t lightRed = 12;
-constexpr uint8_t yellow = 14;
-constexpr uint8_t white = 15;
+using palette::brown;
+using palette::lightRed;
+using palette::red;
+using palette::white;
+using palette::yellow;
 
 struct Tone {
     uint16_t hz;

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr uint16_t red = 4;
-constexpr uint16_t lightRed = 12;
-constexpr uint16_t yellow = 14;
+using palette::lightRed;
+using palette::red;
+using palette::yellow;
 constexpr uint16_t flameHz = 830;
 
 // The craft stands in the middle of the screen; recomputed at every draw and erase.

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint16_t red = 4;
-constexpr uint16_t white = 15;
+using palette::red;
+using palette::white;
 constexpr const char* pressEnter = "(Press enter to continue)";
 constexpr const char* crashedText = "YOU HAVE CRASHED!!";
 constexpr const char* landedText = "HOUSTON, THE EAGLE HAS LANDED!!";

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint16_t green = 2;
-constexpr uint16_t red = 4;
+using palette::green;
+using palette::red;
 constexpr int16_t labelX = 2;
 constexpr int16_t valueX = 90; // each label is 11 characters, 88 pixels, from x 2
 

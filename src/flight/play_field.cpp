@@ -7,8 +7,8 @@ uint8_t topBorderRestored = 0;
 
 namespace {
 
-constexpr uint16_t brown = 6;
-constexpr uint16_t yellow = 14;
+using palette::brown;
+using palette::yellow;
 
 void writeTitle() {
     setTextStyle(TextDirection::vertical, 2);

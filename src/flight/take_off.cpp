@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr uint16_t red = 4;
-constexpr uint16_t brown = 6;
-constexpr uint16_t lightRed = 12;
-constexpr uint16_t yellow = 14;
-constexpr uint16_t white = 15;
+using palette::brown;
+using palette::lightRed;
+using palette::red;
+using palette::white;
+using palette::yellow;
 constexpr int16_t fuelToTakeOff = 149;
 constexpr int16_t climbPerStep = 15;
 

@@ -17,6 +17,17 @@ constexpr int16_t lowWordSigned(int32_t value) { return static_cast<int16_t>(low
 // ---- Screen ---------------------------------------------------------------------------------
 enum class TextDirection : uint8_t { horizontal, vertical };
 
+// The standard 16-colour PC palette numbers that the game draws with.
+namespace palette {
+constexpr uint16_t black = 0;
+constexpr uint16_t green = 2;
+constexpr uint16_t red = 4;
+constexpr uint16_t brown = 6;
+constexpr uint16_t lightRed = 12;
+constexpr uint16_t yellow = 14;
+constexpr uint16_t white = 15;
+} // namespace palette
+
 // Opens the 640 x 480, 16-colour graphics screen; 0 on success, another code when it cannot. Prints nothing.
 int16_t graphicsStart();
 // Closes the graphics screen and returns to the text console.

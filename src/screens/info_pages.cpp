@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr uint16_t headingColor = 14;
-constexpr uint16_t bodyColor = 2;
-constexpr uint16_t eraseColor = 0;
+constexpr uint16_t headingColor = palette::yellow;
+constexpr uint16_t bodyColor = palette::green;
+constexpr uint16_t eraseColor = palette::black;
 
 // Every label's colon stands in column 21 and every name begins in column 23; no line is longer than
 // 38 characters, so that from x = 25 it ends on the 640-pixel screen.

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr uint16_t titleColor = 14;
-constexpr uint16_t pressColor = 15;
-constexpr uint16_t smallTextColor = 12;
-constexpr uint16_t eraseColor = 0;
+constexpr uint16_t titleColor = palette::yellow;
+constexpr uint16_t pressColor = palette::white;
+constexpr uint16_t smallTextColor = palette::lightRed;
+constexpr uint16_t eraseColor = palette::black;
 
 // The menu is laid out from a third of the screen's width and half its height.
 struct MenuAnchors {

@@ -22,16 +22,17 @@
 
 #include "platform/font.h"
 #include "platform/framebuffer.h"
+#include "platform/services.h"
 
 namespace {
 
-constexpr uint8_t black = 0;
-constexpr uint8_t green = 2;
-constexpr uint8_t red = 4;
-constexpr uint8_t brown = 6;
-constexpr uint8_t lightRed = 12;
-constexpr uint8_t yellow = 14;
-constexpr uint8_t white = 15;
+using palette::black;
+using palette::brown;
+using palette::green;
+using palette::lightRed;
+using palette::red;
+using palette::white;
+using palette::yellow;
 constexpr int craftX = 314;
 constexpr int groundLine = 431;
 // The colour read for a screen pixel whose block in the window is not of one colour.
