@@ -58,6 +58,7 @@ class TimedBackend : public Backend {
     bool consoleWrite(std::string_view text) override { return machine_.consoleWrite(text); }
     bool consoleClear() override { return machine_.consoleClear(); }
     std::optional<std::string> consoleReadLine() override { return machine_.consoleReadLine(); }
+    bool consoleSpeaksUtf8() override { return machine_.consoleSpeaksUtf8(); }
     [[noreturn]] void endProgram(int code) override { machine_.endProgram(code); }
 
     // One tick pause: when it ended, how long it took, and the time spent in key tests since the last.

@@ -1,11 +1,38 @@
 // The program's entry: puts the game on the real machine (SDL window, keyboard and speaker, the
 // terminal, the system clock) and runs it. It reads no command line, environment or configuration.
+#include <cstdio>
+#include <string>
+
 #include "flow/driver.h"
 #include "platform/backend.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/standard_streams.h"
+
+namespace {
+
+// SDL's reason may quote the environment (a display's name): no control character of it reaches the
+// terminal.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 int main() {
+    holdClosedStandardStreams();
     static SdlBackend machine;
+    // Deliberate change: a game that cannot show its window says so before its first question, not after
+    // the player answered them all.
+    if (const std::optional<std::string> problem = displayProblem()) {
+        std::fprintf(stderr, "glimmerquake: cannot open the game window: %s\n", printable(*problem).c_str());
+        return 1;
+    }
     installBackend(machine);
     runProgram();
     // runProgram ends the program itself; this only guards against a return.

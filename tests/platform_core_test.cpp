@@ -388,7 +388,7 @@ void openMissingFile() {
     const std::filesystem::path missing =
         std::filesystem::temp_directory_path() / "gq-no-such-folder" / "quarvel.dat";
     openAt = CodeLocation::current();
-    fileOpen(file, missing.string(), 16, openAt);
+    fileOpen(file, missing.string(), 16, true, openAt);
     wentOnAfterError = true;
 }
 

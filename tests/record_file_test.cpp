@@ -36,7 +36,7 @@ bool endsWithRuntimeError(const std::string& transcript, int code) {
     char number[4];
     std::snprintf(number, sizeof number, "%03d", code);
     const std::regex line(std::string("(^|\n)Runtime error ") + number +
-                          " at records/[a-z_]+\\.cpp:[0-9]+\\.\n$");
+                          " at (records|flow)/[a-z_]+\\.cpp:[0-9]+\\.\n$");
     return std::regex_search(transcript, line);
 }
 
@@ -111,16 +111,70 @@ TEST_F(RecordFile_, HandMadeFileIsReadRankedListedAndAppended) {
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({before, handRecord(after)})));
 }
 
-// An empty file holds no record: the table stays as it is in memory, and the new entry is the first record.
-TEST_F(RecordFile_, EmptyFileKeepsTheTableInMemory) {
-    writeRecordFileBytes({});
-    RecordTable = toValues(current);
+// A file shorter than one record holds no table: it reads as a fresh one, whatever the table in memory
+// held, and the append cuts the torn bytes away first, so the file is whole again.
+TEST_F(RecordFile_, FileShorterThanOneRecordReadsAsAFreshTable) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{1812}}) {
+        writeRecordFileBytes(Bytes(length, 0x41));
+        RecordTable = toValues(current);
+        ScriptedBackend backend;
+        backend.queueLine("Ann");
+        EXPECT_EQ(runSteps(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
+        Table after = freshTable();
+        after.names[0] = "Ann";
+        after.levels[0] = '1';
+        after.speeds[0] = 500;
+        EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after))) << "a file of " << length << " bytes";
+    }
+}
+
+// A torn last record (a write cut off by a crash, or one stray byte) is not the table: the last whole
+// record is, and the append cuts the torn one away before it writes.
+TEST_F(RecordFile_, TornTailIsCutAwayAndTheLastWholeRecordIsTheTable) {
+    for (const std::size_t torn : {std::size_t{1}, std::size_t{100}, std::size_t{1812}}) {
+        const Bytes whole = concat({handRecord(older), handRecord(current)});
+        Bytes before = whole;
+        const Bytes stray = handRecord(freshTable());
+        before.insert(before.end(), stray.begin(), stray.begin() + static_cast<long>(torn));
+        writeRecordFileBytes(before);
+
+        ScriptedBackend backend;
+        backend.queueLine("Ann");
+        EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
+        const Table after{
+            {"Vera", "Ivan", "Ann", "Mo", "N\\A", "N\\A", "N\\A"}, "4332000", {1500, 500, 1234, -3, 0, 0, 0}};
+        EXPECT_NE(backend.transcript().find(" 3          Ann    3    1234\n"), std::string::npos)
+            << backend.transcript();
+        EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({whole, handRecord(after)})))
+            << "a torn record of " << torn << " bytes";
+    }
+}
+
+// A tail that cannot be cut away ends the run with its code after the name prompt; the file is as it was.
+TEST_F(RecordFile_, TailThatCannotBeCutIsError101AndTheFileStaysAsItWas) {
+    Bytes before = concat({handRecord(freshTable()), handRecord(current)});
+    before.push_back(7);
+    writeRecordFileBytes(before);
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
-    const Table after{
-        {"Vera", "Ivan", "Mo", "Ann", "N\\A", "N\\A", "N\\A"}, "4321000", {1500, 500, -3, 500, 0, 0, 0}};
-    EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after)));
+    backend.injectFileFault(FileOperation::cut, 1, {EIO, -1});
+    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), 101);
+    EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
+    EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos);
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
+}
+
+// The table is read by its position: the history before the last record is never read, however long.
+TEST_F(RecordFile_, OnlyTheLastWholeRecordIsRead) {
+    Bytes before = concat({handRecord(older), handRecord(older), handRecord(older), handRecord(current)});
+    before.resize(before.size() + 900, 0xEE);
+    writeRecordFileBytes(before);
+    ScriptedBackend backend;
+    backend.queueLine("Ann");
+    // A fault on the second read hits the read of the appending step: the opening step read once.
+    backend.injectFileFault(FileOperation::read, 2, {EIO, -1});
+    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), 100);
+    EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos) << backend.transcript();
 }
 
 // ---- The guard ------------------------------------------------------------------------------
@@ -140,9 +194,17 @@ TEST_P(OpenGuard, OffTheGroundLineOrShortOfFuelOpensNothing) {
     RecordTable = toValues(current);
     ScriptedBackend backend;
     const GuardCase c = GetParam();
-    EXPECT_EQ(runSteps(backend, [c] { openRecordFile(c.lastY, c.lastFuel); }), -1) << backend.transcript();
+    int handle = 0;
+    EXPECT_EQ(runSteps(backend,
+                       [c, &handle] {
+                           RecordFile file;
+                           openRecordFile(file, c.lastY, c.lastFuel);
+                           handle = file.handle;
+                       }),
+              -1)
+        << backend.transcript();
     EXPECT_EQ(backend.transcript(), "");
-    EXPECT_EQ(recordFile.handle, -1);
+    EXPECT_EQ(handle, -1);
     EXPECT_FALSE(fileExists());
     EXPECT_EQ(RecordTable, toValues(current));
 }
@@ -152,28 +214,20 @@ INSTANTIATE_TEST_SUITE_P(RecordFile, OpenGuard,
                                            GuardCase{431, -1}, GuardCase{431, -32768},
                                            GuardCase{-32768, 3000}, GuardCase{431, 0}));
 
-TEST_F(RecordFile_, OnTheGroundLineWith149LitresOpensAndAMissingFileIsError2) {
-    ScriptedBackend backend;
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), 2);
-    EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 2)) << backend.transcript();
-    EXPECT_EQ(backend.transcript().find("Please type in your name"), std::string::npos);
-    EXPECT_FALSE(fileExists());
-}
-
-// A last record cut short: error 100 before the name prompt, and the file stays as it was.
-TEST_F(RecordFile_, ShortLastRecordIsError100BeforeTheNamePrompt) {
-    const Bytes fresh = handRecord(freshTable());
-    Bytes before = concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh});
-    before.insert(before.end(), fresh.begin(), fresh.begin() + 100);
-    ASSERT_EQ(before.size(), 12691u + 100u);
-    writeRecordFileBytes(before);
-
+// Deliberate change: a first win in a folder without a record file makes the file as the level answer
+// 0 does, then records the win: 8 records.
+TEST_F(RecordFile_, MissingFileIsMadeFreshAndTheWinRecordedIntoIt) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), 100);
-    EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 100)) << backend.transcript();
-    EXPECT_EQ(backend.transcript().find("Please type in your name"), std::string::npos);
-    EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
+    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), -1) << backend.transcript();
+    Table after = freshTable();
+    after.names[0] = "Ann";
+    after.levels[0] = '2';
+    after.speeds[0] = 500;
+    const Bytes fresh = handRecord(freshTable());
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(),
+                          concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh, handRecord(after)})));
+    EXPECT_NE(backend.transcript().find(" 1          Ann    2     500\n"), std::string::npos);
 }
 
 // ---- Faults, one operation at a time --------------------------------------------------------
@@ -195,10 +249,14 @@ const FaultCase faultCases[] = {
     {"CreateNotADirectory", Steps::create, FileOperation::create, 1, {ENOTDIR, -1}, 3, false},
     {"CreateAccessDenied", Steps::create, FileOperation::create, 1, {EACCES, -1}, 5, false},
     {"OpenTooManyFiles", Steps::rankAndAppend, FileOperation::open, 1, {EMFILE, -1}, 4, false},
-    {"OpenMissing", Steps::rankAndAppend, FileOperation::open, 1, {ENOENT, -1}, 2, false},
-    {"AtEndAccessDenied", Steps::rankAndAppend, FileOperation::atEnd, 2, {EACCES, -1}, 5, false},
-    {"ReadNotPermitted", Steps::rankAndAppend, FileOperation::read, 2, {EPERM, -1}, 5, false},
+    {"OpenFolderGone", Steps::rankAndAppend, FileOperation::open, 1, {ENOENT, -1}, 2, false},
+    {"ReadingLockFails", Steps::rankAndAppend, FileOperation::lock, 1, {ENOLCK, -1}, 162, false},
+    {"LengthAccessDenied", Steps::rankAndAppend, FileOperation::length, 1, {EACCES, -1}, 5, false},
+    {"ReadNotPermitted", Steps::rankAndAppend, FileOperation::read, 1, {EPERM, -1}, 5, false},
     {"ReadShort", Steps::rankAndAppend, FileOperation::read, 1, {0, 1812}, 100, false},
+    {"AppendingLockFails", Steps::rankAndAppend, FileOperation::lock, 2, {ENOLCK, -1}, 162, true},
+    {"LengthAgainFails", Steps::rankAndAppend, FileOperation::length, 2, {EIO, -1}, 162, true},
+    {"ReadAgainFails", Steps::rankAndAppend, FileOperation::read, 2, {EIO, -1}, 100, true},
     {"WriteDiskFull", Steps::rankAndAppend, FileOperation::write, 1, {ENOSPC, -1}, 101, true},
     {"WriteTooBig", Steps::rankAndAppend, FileOperation::write, 1, {EFBIG, -1}, 101, true},
     {"WriteCutShort", Steps::rankAndAppend, FileOperation::write, 1, {0, 700}, 101, true},
@@ -276,16 +334,6 @@ TEST_F(RecordFile_, RealFileSizeLimitIsError101AndTheFileIsCutBack) {
     EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
     EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos);
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
-}
-
-// Only the level answer 0 creates the file: the record steps never do, whatever they are given.
-TEST_F(RecordFile_, RecordStepsNeverCreateTheFile) {
-    for (const char level : {'1', '4'}) {
-        ScriptedBackend backend;
-        backend.queueLine("Ann");
-        EXPECT_EQ(runSteps(backend, [level] { recordSteps(level, 500); }), 2);
-        EXPECT_FALSE(fileExists());
-    }
 }
 
 } // namespace

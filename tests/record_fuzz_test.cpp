@@ -1,10 +1,12 @@
-// Any bytes of any length as "quarvel.dat": the record steps either list a table or end with error 100,
-// never crash or read outside the table. A fixed seed keeps the generated files the same on every run.
+// Any bytes of any length as "quarvel.dat": the record steps always list a table, the last whole record
+// or a fresh one, never crash, read outside the table or send a control byte to the terminal. A fixed seed keeps the generated files the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "platform/code_page.h"
 #include "record_test_support.h"
 
 namespace recordtest {
@@ -12,7 +14,7 @@ namespace {
 
 // The last whole record of the bytes, read by hand from the documented offsets.
 Table lastRecordByHand(const Bytes& file) {
-    const std::size_t start = file.size() - 1813;
+    const std::size_t start = file.size() / 1813 * 1813 - 1813;
     Table table;
     table.levels.resize(7);
     for (int i = 1; i <= 7; ++i) {
@@ -50,15 +52,17 @@ Table withNewEntry(Table table, int place, const std::string& name, char level, 
     return table;
 }
 
-std::string rightAligned(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+// Right-aligned by characters: the PC text has one byte a character, its UTF-8 form may have more.
+std::string rightAligned(const std::string& pcText, std::size_t width) {
+    const std::string shown = pcTextToUtf8(pcText);
+    return pcText.size() >= width ? shown : std::string(width - pcText.size(), ' ') + shown;
 }
 
 std::string listingOf(const Table& table) {
     std::string listing = listingHead;
     for (int i = 1; i <= 7; ++i) {
         listing += " " + std::to_string(i) + " " + rightAligned(table.names[i - 1], 12) + "    " +
-                   table.levels[i - 1] + "    " + rightAligned(std::to_string(table.speeds[i - 1]), 4) + "\n";
+                   pcTextToUtf8(std::string(1, table.levels[i - 1])) + "    " + rightAligned(std::to_string(table.speeds[i - 1]), 4) + "\n";
     }
     return listing;
 }
@@ -107,10 +111,18 @@ Generated generate(std::mt19937& random) {
 
 using RecordFuzz = RecordFolderTest;
 
-TEST_F(RecordFuzz, AnyFileGivesAListingOrError100) {
+// Nothing but the line ends below a blank, and no DEL: no byte of a file can steer the terminal.
+bool holdsNoControlByte(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\n') || byte == 0x7F;
+    });
+}
+
+TEST_F(RecordFuzz, AnyFileGivesAListing) {
     std::mt19937 random(20220307);
     int listed = 0;
-    int shortRead = 0;
+    int tornTail = 0;
     int noPlace = 0;
     for (int run = 0; run < 3000; ++run) {
         const Generated g = generate(random);
@@ -124,15 +136,12 @@ TEST_F(RecordFuzz, AnyFileGivesAListingOrError100) {
                                     std::to_string(g.file.size()) + " bytes, level " + g.level + "\n" +
                                     backend.transcript();
 
-        if (g.file.size() % 1813 != 0) {
-            ++shortRead;
-            ASSERT_EQ(code, 100) << context;
-            ASSERT_EQ(backend.transcript().find("Please type in your name"), std::string::npos) << context;
-            ASSERT_TRUE(sameBytes(readRecordFileBytes(), g.file)) << context;
-            continue;
-        }
         ASSERT_EQ(code, -1) << context;
-        const Table before = g.file.empty() ? freshTable() : lastRecordByHand(g.file);
+        ASSERT_TRUE(holdsNoControlByte(backend.transcript())) << context;
+        const std::size_t wholeBytes = g.file.size() / 1813 * 1813;
+        const Bytes whole(g.file.begin(), g.file.begin() + static_cast<long>(wholeBytes));
+        tornTail += wholeBytes != g.file.size() ? 1 : 0;
+        const Table before = wholeBytes == 0 ? freshTable() : lastRecordByHand(g.file);
         const int place = placeFor(before, g.level);
         const std::string kept = g.typedName.substr(0, 12);
         if (place == 0) {
@@ -144,11 +153,11 @@ TEST_F(RecordFuzz, AnyFileGivesAListingOrError100) {
         ++listed;
         const Table after = withNewEntry(before, place, kept, g.level, lowWordSigned(g.speedSetting));
         ASSERT_EQ(backend.transcript(), namePrompt(g.typedName) + listingOf(after)) << context;
-        ASSERT_TRUE(sameBytes(readRecordFileBytes(), concat({g.file, handRecord(after)}))) << context;
+        ASSERT_TRUE(sameBytes(readRecordFileBytes(), concat({whole, handRecord(after)}))) << context;
     }
     // The generator must reach every outcome often, or the test proves little.
     EXPECT_GT(listed, 300);
-    EXPECT_GT(shortRead, 300);
+    EXPECT_GT(tornTail, 300);
     EXPECT_GT(noPlace, 30);
 }
 

@@ -88,24 +88,6 @@ const std::string closingMessage = "\n"
                                    " Press enter to continue....\n"
                                    "\n";
 
-// The dialogue and the report of one mission at level 1, then nothing but the runtime error line from
-// the record file's code.
-::testing::AssertionResult reportThenRuntimeError(const std::string& transcript, int code) {
-    const std::string head = dialoguePassHead + "1\n" + reportAfterOneMission;
-    const ::testing::AssertionResult sameHead = golden::sameText(head, transcript.substr(0, head.size()));
-    if (!sameHead) {
-        return sameHead;
-    }
-    char number[4];
-    std::snprintf(number, sizeof number, "%03d", code);
-    const std::string rest = transcript.substr(head.size());
-    if (!std::regex_match(rest, std::regex(std::string("Runtime error ") + number +
-                                           " at records/record_file\\.cpp:[0-9]+\\.\n"))) {
-        return ::testing::AssertionFailure() << "after the report: [" << rest << "]";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // The fresh table with Ann's level-1 entry at speed 500 on top.
 Table annFirst() {
     Table table = freshTable();
@@ -136,31 +118,36 @@ TEST_F(RecordMission, SuccessfulMissionFromAFreshFileGivesTheGoldenTranscriptAnd
                           concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh, handRecord(annFirst())})));
 }
 
-// The same mission without a record file: the report comes, then error 2 instead of the name prompt,
-// and no file is made.
-TEST_F(RecordMission, MissingFileEndsWithError2AfterTheReportAndBeforeThePrompt) {
+// The same mission without a record file: the win is not lost. The file is made fresh and the win
+// recorded into it, with the same transcript as when the player had answered 0 first.
+TEST_F(RecordMission, MissingFileIsMadeAndTheWinRecorded) {
     ScriptedBackend backend;
     scriptMission(backend, false);
     const int code = runScripted(backend, runProgram);
 
-    EXPECT_EQ(code, 2);
-    EXPECT_TRUE(reportThenRuntimeError(backend.transcript(), 2));
-    EXPECT_FALSE(fileExists());
+    const std::string golden = dialoguePassHead + "1\n" + reportAfterOneMission + namePromptAndListing +
+                               closingMessage + "<clear>\n";
+    EXPECT_TRUE(golden::sameText(golden, backend.transcript()));
+    EXPECT_EQ(code, 0);
+    const Bytes fresh = handRecord(freshTable());
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(),
+                          concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh, handRecord(annFirst())})));
 }
 
-// A file whose last record is cut short: error 100 after the report, before the prompt, file untouched.
-TEST_F(RecordMission, ShortLastRecordEndsWithError100BeforeThePrompt) {
+// A file whose last record is torn: the last whole record is the table, the torn bytes are cut away and
+// the win appended, so the file is whole again.
+TEST_F(RecordMission, TornLastRecordIsCutAwayAndTheWinRecorded) {
     const Bytes fresh = handRecord(freshTable());
-    Bytes before = concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh});
+    const Bytes whole = concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh});
+    Bytes before = whole;
     before.insert(before.end(), fresh.begin(), fresh.begin() + 100);
     writeRecordFileBytes(before);
 
     ScriptedBackend backend;
     scriptMission(backend, false);
-    EXPECT_EQ(runScripted(backend, runProgram), 100);
-    EXPECT_TRUE(reportThenRuntimeError(backend.transcript(), 100));
-    EXPECT_EQ(backend.transcript().find("Please type in your name"), std::string::npos);
-    EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
+    EXPECT_EQ(runScripted(backend, runProgram), 0);
+    EXPECT_NE(backend.transcript().find(namePromptAndListing), std::string::npos) << backend.transcript();
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({whole, handRecord(annFirst())})));
 }
 
 // A success followed by a crash in the next flight still earns the table its new entry: the steps read

@@ -17,6 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "flight/flight_model.h"
+#include "flow/game_run.h"
+#include "flow/game_settings.h"
 #include "platform/scripted/scripted_backend.h"
 #include "records/record_table.h"
 
@@ -151,25 +154,19 @@ inline std::function<void()>& scriptedSteps() {
 }
 
 // Runs steps on the back end and returns the exit code (-1 when the steps returned on their own).
-// A program that ended in the middle of the record steps leaves its file handle behind; the test process
-// lives on, so it is let go here.
 inline int runSteps(ScriptedBackend& backend, std::function<void()> steps) {
     scriptedSteps() = std::move(steps);
-    const int code = runScripted(backend, [] { scriptedSteps()(); });
-    if (recordFile.handle >= 0) {
-        ::close(recordFile.handle);
-        recordFile = RecordFile{};
-    }
-    return code;
+    return runScripted(backend, [] { scriptedSteps()(); });
 }
 
-// The driver's record steps after a successful mission on the ground line with enough fuel.
+// The driver's record steps after a successful mission at `level`, the last flight standing on the
+// ground line with just enough fuel to take off.
 inline void recordSteps(char level, int32_t speedSetting) {
-    openRecordFile(431, 149);
-    findRecordPlace(level);
-    shiftRecordsDown();
-    enterRecordName(lowWordSigned(speedSetting), level);
-    listRecordTable();
+    GameSettings.levelDigit = level;
+    GameSettings.speedSetting = speedSetting;
+    FlightState.craftY = 431;
+    FlightState.fuel = 149;
+    recordSuccess();
 }
 
 // Every test gets a fresh, empty working folder and a fresh table in memory.
@@ -185,14 +182,8 @@ class RecordFolderTest : public ::testing::Test {
         RecordTable = RecordTableValues{};
         recordPlace = 0;
         playerName.clear();
-        recordFile = RecordFile{};
     }
     void TearDown() override {
-        // A program that ended in the middle of the record steps leaves its file open.
-        if (recordFile.handle >= 0) {
-            ::close(recordFile.handle);
-            recordFile = RecordFile{};
-        }
         std::filesystem::current_path(home_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

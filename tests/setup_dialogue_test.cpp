@@ -240,9 +240,21 @@ INSTANTIATE_TEST_SUITE_P(
     Prompts, ClosedInput,
     ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
                       ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
-                      ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()},
-                      ClosedInputCase{
-                          {"Y", "500", "1"}, "q", pass("Y", "500", "1") + afterMenu('1') + closing("")}));
+                      ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()}));
+
+// Input that ends at the closing message's "Press enter" is no failure: the run is over, the program
+// ends as after Enter, also after restarts of the dialogue.
+TEST(SetupDialogue, EndOfInputAtTheClosingMessageEndsWithCode0) {
+    const Outcome once = play({"Y", "500", "1"}, "q", true);
+    EXPECT_EQ(once.code, 0);
+    EXPECT_TRUE(golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing("") + clear(), once.transcript));
+
+    const Outcome restarted = play({"Y", "500", "9", "N", "20", "2"}, "q", true);
+    EXPECT_EQ(restarted.code, 0);
+    EXPECT_TRUE(golden::sameText(pass("Y", "500", "9") + pass("N", "20", "2") + afterMenu('2') + closing("") +
+                                     clear() + clear(),
+                                 restarted.transcript));
+}
 
 // A graphics start that fails ends the program with code 1 and nothing more on the console than the
 // clear that comes before it.

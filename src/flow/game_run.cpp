@@ -28,6 +28,10 @@ void runGame() {
     consoleClear();
     startGraphics(graphicsUnitCode);
     runMenuUntilQuit();
+    finishRun();
+}
+
+void finishRun() {
     graphicsClose();
     consoleClear();
     reportPlayTime();
@@ -49,9 +53,13 @@ void recordSuccess() {
         lastY = groundLine;
         lastFuel = fuelToTakeOff;
     }
-    openRecordFile(lastY, lastFuel);
+    // The steps hold the open file here, from its opening to its closing; a run that ends on the way lets
+    // it go when it leaves this scope.
+    RecordFile file;
+    openRecordFile(file, lastY, lastFuel);
     findRecordPlace(GameSettings.levelDigit);
     shiftRecordsDown();
-    enterRecordName(lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
+    enterRecordName(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
+    fileClose(file);
     listRecordTable();
 }

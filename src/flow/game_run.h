@@ -4,5 +4,8 @@
 // Graphics and the title menu until q, then the play time, the record steps after a success, the
 // closing message; leaves levelDigit at '5'.
 void runGame();
+// The run's end on the text screen, after q or when the window went away: graphics closed, the play
+// time, the record steps after a success, the closing message; leaves levelDigit at '5'.
+void finishRun();
 // The record steps after a successful mission: open the file, rank, shift, ask the name, list.
 void recordSuccess();

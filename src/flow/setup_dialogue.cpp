@@ -76,21 +76,37 @@ void askSetupQuestions() {
     }
 }
 
+// Passes of the dialogue made so far in this run; after the run each clears the screen once more.
+uint64_t dialoguePasses = 0;
+
+void clearAfterEachPass() {
+    for (; dialoguePasses > 0; --dialoguePasses) {
+        consoleClear();
+    }
+}
+
+// Deliberate change: a window that goes away (closed, destroyed, its display lost) ends the graphics
+// part, not the run. The run goes on in the terminal as after q, so a win is still recorded.
+void finishWithoutWindow() {
+    finishRun();
+    clearAfterEachPass();
+    endProgram(0);
+}
+
 } // namespace
 
 // The game asks again after every answer that is no level. Each pass once stood for a deeper call that,
 // on its way back, cleared the screen once more; the loop keeps that console sequence (one clear per pass
 // after the run) in constant stack, however many times the player answers wrongly.
 void runSetup() {
-    uint64_t passes = 0;
+    dialoguePasses = 0;
     do {
         askSetupQuestions();
-        ++passes;
+        ++dialoguePasses;
     } while (!isLevel(GameSettings.levelDigit));
+    onGraphicsLost(finishWithoutWindow);
     runGame();
-    for (; passes > 0; --passes) {
-        consoleClear();
-    }
+    clearAfterEachPass();
 }
 
 void printClosingMessage() {
@@ -98,5 +114,6 @@ void printClosingMessage() {
     consoleWriteLine(" Glimmerquake (Tzk)");
     consoleWriteLine(" Thankyou for using this product!!");
     consoleWriteLine(" Press enter to continue....");
-    consoleSkipLine();
+    // Deliberate change: the end of input here is no failure. The run is over and nothing is lost.
+    consoleAwaitLine();
 }

@@ -8,7 +8,8 @@
 
 namespace {
 Backend* installed = nullptr;
-}
+void (*graphicsLostHandler)() = nullptr;
+} // namespace
 
 void installBackend(Backend& chosen) {
     installed = &chosen;
@@ -19,6 +20,7 @@ void installBackend(Backend& chosen) {
     resetScreenState();
     resetRandomState();
     resetConsoleState();
+    graphicsLostHandler = nullptr;
 }
 
 Backend& backend() {
@@ -31,4 +33,15 @@ Backend& backend() {
 void endProgram(int code) {
     backend().endProgram(code);
     std::abort(); // a back end never returns from endProgram
+}
+
+void onGraphicsLost(void (*finishRun)()) { graphicsLostHandler = finishRun; }
+
+void graphicsLost() {
+    // A tune cut off with its window must not sound on through the rest of the run.
+    backend().toneOff();
+    if (graphicsLostHandler != nullptr) {
+        graphicsLostHandler();
+    }
+    endProgram(0);
 }

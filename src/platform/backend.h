@@ -10,7 +10,8 @@
 
 #include "platform/services.h"
 
-enum class FileOperation : uint8_t { create, open, atEnd, read, write, close };
+enum class FileOperation : uint8_t { create, open, lock, length, read, cut, write, close };
+inline constexpr std::size_t fileOperationCount = 8;
 
 // What a back end says about one file operation before the core runs it. errorNumber 0 lets the real
 // call run; otherwise the operation fails as if the system had reported that errno. shortBytes >= 0 turns a
@@ -50,6 +51,8 @@ class Backend {
     virtual bool consoleWrite(std::string_view text) = 0;
     virtual bool consoleClear() = 0;
     virtual std::optional<std::string> consoleReadLine() = 0;
+    // Whether the terminal's characters are UTF-8 (its locale says so); otherwise only ASCII is safe.
+    virtual bool consoleSpeaksUtf8() = 0;
 
     // Ends the program with the code (the scripted back end hands it to the test instead).
     [[noreturn]] virtual void endProgram(int code) = 0;
@@ -57,6 +60,9 @@ class Backend {
     // Fault injection for record files; the SDL back end never interferes.
     virtual FileFault fileFault(FileOperation) { return {}; }
 };
+
+// A back end calls this when its window went away (see onGraphicsLost); it never returns.
+[[noreturn]] void graphicsLost();
 
 // Installs the back end for everything that follows and resets the shared core: a black framebuffer,
 // colour 15 (white) on 0, horizontal size-1 text, random seed 0, no console line started, graphics closed.

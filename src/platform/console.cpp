@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/code_page.h"
 #include "platform/core_internal.h"
 
 namespace {
@@ -38,18 +39,19 @@ std::string lineFromKeys() {
     }
 }
 
-const std::string& lineInReading(CodeLocation where) {
+// The line being read, reading one when none is; nothing at the end of input.
+const std::optional<std::string>& lineOrEnd() {
     if (!currentLine) {
-        if (graphicsIsOpen()) {
-            currentLine = lineFromKeys();
-        } else {
-            currentLine = backend().consoleReadLine();
-            if (!currentLine) {
-                // End of input (or a failed read) is a failed console operation: never loop on it.
-                runtimeError(100, where);
-            }
-        }
+        currentLine = graphicsIsOpen() ? std::optional(lineFromKeys()) : backend().consoleReadLine();
         linePosition = 0;
+    }
+    return currentLine;
+}
+
+const std::string& lineInReading(CodeLocation where) {
+    if (!lineOrEnd()) {
+        // End of input (or a failed read) is a failed console operation: never loop on it.
+        runtimeError(100, where);
     }
     return *currentLine;
 }
@@ -94,6 +96,24 @@ void consoleWriteLine(std::string_view text, CodeLocation where) {
     writeOrFail(line, where);
 }
 
+void consoleWritePcText(std::string_view pcText, int width, CodeLocation where) {
+    std::string field;
+    if (width > 0 && pcText.size() < static_cast<std::size_t>(width)) {
+        field.assign(static_cast<std::size_t>(width) - pcText.size(), ' ');
+    }
+    field += backend().consoleSpeaksUtf8() ? pcTextToUtf8(pcText) : pcTextToAscii(pcText);
+    writeOrFail(field, where);
+}
+
+std::string consoleReadPcText(std::size_t maxCharacters, CodeLocation where) {
+    const std::string& line = lineInReading(where);
+    const std::string_view rest = std::string_view(line).substr(linePosition);
+    PcTextRead read = backend().consoleSpeaksUtf8() ? utf8ToPcText(rest, maxCharacters)
+                                                    : asciiToPcText(rest, maxCharacters);
+    linePosition += read.bytesUsed;
+    return std::move(read.pcText);
+}
+
 std::string consoleReadString(std::size_t maxLength, CodeLocation where) {
     const std::string& line = lineInReading(where);
     const std::size_t count = std::min(maxLength, line.size() - linePosition);
@@ -108,6 +128,13 @@ uint8_t consoleReadChar(CodeLocation where) {
         return static_cast<uint8_t>(line[linePosition++]);
     }
     return keyEnter;
+}
+
+bool consoleAwaitLine(CodeLocation) {
+    const bool lineCame = lineOrEnd().has_value();
+    currentLine.reset();
+    linePosition = 0;
+    return lineCame;
 }
 
 void consoleSkipLine(CodeLocation where) {

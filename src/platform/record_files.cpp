@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,47 +110,105 @@ int openHandle(std::string_view path, int flags) {
     return handle;
 }
 
+int lockHandle(int handle, int operation) {
+    while (::flock(handle, operation) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+// Cuts the file back to `length` bytes; 0 or the errno that stopped it.
+int cutHandle(int handle, off_t length) {
+    while (::ftruncate(handle, length) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+RecordFile::~RecordFile() {
+    if (handle >= 0) {
+        ::close(handle);
+    }
+}
 
 void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where) {
     checkFault(FileOperation::create, codeDeviceFailure, where);
-    const int handle = openHandle(path, O_RDWR | O_CREAT | O_TRUNC);
+    // Not truncated at the open: a game that is appending to the file finishes its record first.
+    const int handle = openHandle(path, O_RDWR | O_CREAT);
     if (handle < 0) {
         failWith(errno, codeDeviceFailure, where);
+    }
+    file.handle = handle;
+    file.recordSize = recordSize;
+    int failure = lockHandle(handle, LOCK_EX);
+    if (failure == 0) {
+        failure = cutHandle(handle, 0);
+    }
+    if (failure != 0) {
+        failWith(failure, codeDeviceFailure, where);
     }
     flushFolderOf(path);
-    file.handle = handle;
-    file.recordSize = recordSize;
 }
 
-void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, CodeLocation where) {
+bool fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, bool createMissing,
+              CodeLocation where) {
     checkFault(FileOperation::open, codeDeviceFailure, where);
-    const int handle = openHandle(path, O_RDWR);
+    int handle = openHandle(path, O_RDWR);
+    bool created = false;
+    if (handle < 0 && errno == ENOENT && createMissing) {
+        handle = openHandle(path, O_RDWR | O_CREAT);
+        created = handle >= 0;
+        if (created) {
+            flushFolderOf(path);
+        }
+    }
     if (handle < 0) {
         failWith(errno, codeDeviceFailure, where);
     }
     file.handle = handle;
     file.recordSize = recordSize;
+    return created;
 }
 
-bool fileAtEnd(RecordFile& file, CodeLocation where) {
-    checkFault(FileOperation::atEnd, codeDeviceFailure, where);
+void fileLock(RecordFile& file, FileLock lock, CodeLocation where) {
+    checkFault(FileOperation::lock, codeDeviceFailure, where);
+    const int failure = lockHandle(file.handle, lock == FileLock::exclusive ? LOCK_EX : LOCK_SH);
+    if (failure != 0) {
+        failWith(failure, codeDeviceFailure, where);
+    }
+}
+
+void fileUnlock(RecordFile& file, CodeLocation where) {
+    const int failure = lockHandle(file.handle, LOCK_UN);
+    if (failure != 0) {
+        failWith(failure, codeDeviceFailure, where);
+    }
+}
+
+RecordFileLength fileLength(RecordFile& file, CodeLocation where) {
+    checkFault(FileOperation::length, codeDeviceFailure, where);
     struct stat status {};
     if (::fstat(file.handle, &status) != 0) {
         failWith(errno, codeDeviceFailure, where);
     }
-    const off_t position = ::lseek(file.handle, 0, SEEK_CUR);
-    if (position < 0) {
-        failWith(errno, codeDeviceFailure, where);
-    }
-    return position >= status.st_size;
+    const auto bytes = static_cast<uint64_t>(status.st_size);
+    return {bytes / file.recordSize, static_cast<std::size_t>(bytes % file.recordSize)};
 }
 
-void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation where) {
+void fileReadRecord(RecordFile& file, uint64_t index, std::span<uint8_t> record, CodeLocation where) {
     const FileFault fault = checkFault(FileOperation::read, codeReadError, where);
     std::size_t wanted = record.size();
     if (fault.shortBytes >= 0 && static_cast<std::size_t>(fault.shortBytes) < wanted) {
         wanted = static_cast<std::size_t>(fault.shortBytes);
+    }
+    if (::lseek(file.handle, static_cast<off_t>(index * file.recordSize), SEEK_SET) < 0) {
+        failWith(errno, codeReadError, where);
     }
     const long got = readAll(file.handle, record.data(), wanted);
     if (got < 0) {
@@ -160,12 +219,20 @@ void fileReadRecord(RecordFile& file, std::span<uint8_t> record, CodeLocation wh
     }
 }
 
-void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLocation where) {
+void fileCutToRecords(RecordFile& file, uint64_t records, CodeLocation where) {
+    checkFault(FileOperation::cut, codeWriteError, where);
+    const int failure = cutHandle(file.handle, static_cast<off_t>(records * file.recordSize));
+    if (failure != 0) {
+        failWith(failure, codeWriteError, where);
+    }
+}
+
+void fileAppendRecord(RecordFile& file, std::span<const uint8_t> record, CodeLocation where) {
     const FileFault fault = checkFault(FileOperation::write, codeWriteError, where);
     int failure = 0;
     {
         const EndingSignalsHeld held;
-        const off_t before = ::lseek(file.handle, 0, SEEK_CUR);
+        const off_t before = ::lseek(file.handle, 0, SEEK_END);
         if (before < 0) {
             failWith(errno, codeWriteError, where);
         }
@@ -178,11 +245,12 @@ void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLoca
         } else {
             failure = writeAll(file.handle, record.data(), record.size());
         }
+        if (failure == 0 && ::fsync(file.handle) != 0 && errno != EINVAL) {
+            failure = errno;
+        }
         if (failure != 0) {
             // Never leave part of a record behind: cut the file back to where the record began.
-            while (::ftruncate(file.handle, before) != 0 && errno == EINTR) {
-            }
-            ::lseek(file.handle, before, SEEK_SET);
+            cutHandle(file.handle, before);
             ::fsync(file.handle);
         }
     }
@@ -192,6 +260,9 @@ void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record, CodeLoca
 }
 
 void fileClose(RecordFile& file, CodeLocation where) {
+    if (file.handle < 0) {
+        return;
+    }
     const FileFault fault = backend().fileFault(FileOperation::close);
     const int handle = file.handle;
     file.handle = -1;

@@ -103,6 +103,14 @@ void consoleWriteField(std::string_view text, int width, CodeLocation where = Co
 void consoleWriteNumber(int32_t value, int width = 0, CodeLocation where = CodeLocation::current());
 // Writes text and then a line end.
 void consoleWriteLine(std::string_view text = {}, CodeLocation where = CodeLocation::current());
+// Writes text kept in the PC's code page 437, one byte a character (the record file's names and levels), as
+// the terminal's characters, right-aligned by characters in a field of `width` when width > 0. Every byte
+// shows as its code-page glyph (0 as a blank), so none reaches the terminal as a control; a terminal
+// whose locale is not UTF-8 gets '?' for everything beyond ASCII.
+void consoleWritePcText(std::string_view pcText, int width = 0, CodeLocation where = CodeLocation::current());
+// Reads up to maxCharacters characters of the console line as code-page-437 bytes: '?' for a character
+// the code page lacks and for a byte that is no UTF-8; the rest stays for the next read.
+std::string consoleReadPcText(std::size_t maxCharacters, CodeLocation where = CodeLocation::current());
 // Reads up to maxLength characters of the console line, stopping at its end; the rest stays for the next
 // read.
 std::string consoleReadString(std::size_t maxLength, CodeLocation where = CodeLocation::current());
@@ -110,30 +118,61 @@ std::string consoleReadString(std::size_t maxLength, CodeLocation where = CodeLo
 uint8_t consoleReadChar(CodeLocation where = CodeLocation::current());
 // Discards the rest of the console line, waiting for a whole line if none has been started.
 void consoleSkipLine(CodeLocation where = CodeLocation::current());
+// The same wait for the end of a line where the end of input is no failure: false when input has ended.
+bool consoleAwaitLine(CodeLocation where = CodeLocation::current());
 
 // ---- Record files ---------------------------------------------------------------------------
 // A file of fixed-size records. Every operation that fails ends the program with its runtime error.
+// Games that share a folder share the file: each change of it is made under an exclusive lock, and a
+// reader that must see whole records takes a shared one; no lock is held while a player types.
 struct RecordFile {
     int handle = -1;
     std::size_t recordSize = 0;
+
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    // A run that ends while the file is open (a runtime error) lets it go here, unflushed and unchecked;
+    // every ordinary end closes it with fileClose.
+    ~RecordFile();
 };
-// Creates the file, or truncates it when it exists; open for writing.
+// How long a record file is: its whole records, and the bytes of a torn record behind them.
+struct RecordFileLength {
+    uint64_t records = 0;
+    std::size_t tailBytes = 0;
+};
+enum class FileLock : uint8_t { shared, exclusive };
+
+// Creates the file, or empties it when it exists, open for writing under an exclusive lock that lasts
+// until it is closed.
 void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize,
                 CodeLocation where = CodeLocation::current());
-// Opens an existing file for reading and writing; a missing file is runtime error 2.
-void fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize,
+// Opens an existing file for reading and writing. A missing file is created empty when `createMissing`
+// is set (the result is then true), and is otherwise runtime error 2.
+bool fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, bool createMissing,
               CodeLocation where = CodeLocation::current());
-// True when the file position is at the end of the file.
-bool fileAtEnd(RecordFile& file, CodeLocation where = CodeLocation::current());
-// Reads the next record whole; a record read short is runtime error 100.
-void fileReadRecord(RecordFile& file, std::span<uint8_t> record,
+// Takes a lock on the whole file, waiting for the game that holds one; fileUnlock lets it go.
+void fileLock(RecordFile& file, FileLock lock, CodeLocation where = CodeLocation::current());
+void fileUnlock(RecordFile& file, CodeLocation where = CodeLocation::current());
+// The file's length in whole records and a torn tail.
+RecordFileLength fileLength(RecordFile& file, CodeLocation where = CodeLocation::current());
+// Reads record `index` (0 is the first) whole, by its position; a record read short is runtime error 100.
+void fileReadRecord(RecordFile& file, uint64_t index, std::span<uint8_t> record,
                     CodeLocation where = CodeLocation::current());
-// Writes one record at the file position; a record that cannot be written whole is cut back and is error 101.
-void fileWriteRecord(RecordFile& file, std::span<const uint8_t> record,
-                     CodeLocation where = CodeLocation::current());
-// Flushes the file to the disk and closes it.
+// Cuts the file back to its first `records` records (a torn tail goes away).
+void fileCutToRecords(RecordFile& file, uint64_t records, CodeLocation where = CodeLocation::current());
+// Appends one record at the end of the file and flushes it to the disk; a record that cannot be written
+// whole is cut back and is error 101.
+void fileAppendRecord(RecordFile& file, std::span<const uint8_t> record,
+                      CodeLocation where = CodeLocation::current());
+// Flushes the file to the disk and closes it (a lock goes with it). A file not open is left alone.
 void fileClose(RecordFile& file, CodeLocation where = CodeLocation::current());
 
 // ---- Program end ----------------------------------------------------------------------------
 // Ends the program with an exit code, printing nothing.
 [[noreturn]] void endProgram(int code);
+// When the window goes away while graphics is on (closed by the player, destroyed from outside, or its
+// display lost), the graphics part of the run ends wherever it was: the speaker falls silent and
+// `finishRun` is called from inside the key test, key read or pause the game was in. It must finish the
+// run without graphics and end the program; it never returns. Without one, the program ends with 0.
+void onGraphicsLost(void (*finishRun)());

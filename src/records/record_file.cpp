@@ -4,9 +4,10 @@
 
 #include "records/record_table.h"
 
-RecordFile recordFile;
-
 namespace {
+
+// The current record as openRecordFile read it, to tell whether another game changed the table since.
+RecordBytes tableAsRead{};
 
 constexpr std::size_t nameSlotSize = 256; // the length byte and 255 characters
 constexpr std::size_t longestName = nameSlotSize - 1;
@@ -50,10 +51,29 @@ int16_t decodeSpeed(std::span<const uint8_t, recordSize> bytes, int entry) {
     return lowWordSigned(low | (high << 8));
 }
 
-void readRecordTable() {
+// The seven records of a fresh file: record k holds entries 1 to k fresh, the entries below them what
+// the table held before.
+void writeFreshRecords(RecordFile& file) {
+    const RecordTableValues fresh;
+    for (int k = 1; k <= 7; ++k) {
+        RecordTable.names[k - 1] = fresh.names[k - 1];
+        RecordTable.levels[k - 1] = fresh.levels[k - 1];
+        RecordTable.speeds[k - 1] = fresh.speeds[k - 1];
+        fileAppendRecord(file, encodeRecordTable(RecordTable));
+    }
+}
+
+// The current table is the last whole record, read by its position however long the history before it;
+// a file without one holds a fresh table. A torn record behind it (a write cut off by a crash) is not
+// part of the table.
+RecordBytes readCurrentRecord(RecordFile& file) {
+    const RecordFileLength length = fileLength(file);
+    if (length.records == 0) {
+        return encodeRecordTable(RecordTableValues{});
+    }
     RecordBytes bytes{};
-    fileReadRecord(recordFile, bytes);
-    RecordTable = decodeRecordTable(bytes);
+    fileReadRecord(file, length.records - 1, bytes);
+    return bytes;
 }
 
 } // namespace
@@ -78,32 +98,51 @@ RecordTableValues decodeRecordTable(std::span<const uint8_t, recordSize> bytes) 
     return table;
 }
 
-void writeRecordTable() {
-    const RecordBytes bytes = encodeRecordTable(RecordTable);
-    fileWriteRecord(recordFile, bytes);
-}
-
 void createRecordFile() {
-    fileCreate(recordFile, recordFileName, recordSize);
-    // Record k holds entries 1 to k fresh; the entries below them keep what the table held before.
-    const RecordTableValues fresh;
-    for (int k = 1; k <= 7; ++k) {
-        RecordTable.names[k - 1] = fresh.names[k - 1];
-        RecordTable.levels[k - 1] = fresh.levels[k - 1];
-        RecordTable.speeds[k - 1] = fresh.speeds[k - 1];
-        writeRecordTable();
-    }
-    fileClose(recordFile);
+    RecordFile file;
+    fileCreate(file, recordFileName, recordSize);
+    writeFreshRecords(file);
+    fileClose(file);
 }
 
-void openRecordFile(int16_t lastY, int16_t lastFuel) {
+void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
     // Only a craft standing on the ground line with fuel enough to take off again earns a place.
     if (lastY != 431 || lastFuel < 149) {
         return;
     }
-    fileOpen(recordFile, recordFileName, recordSize);
-    // The records before the last are earlier states of the table, read only on the way to it.
-    while (!fileAtEnd(recordFile)) {
-        readRecordTable();
+    // Deliberate change: a first win in a folder without a record file is not lost. The file is made as
+    // the level answer 0 makes it, unless another game made it first.
+    if (fileOpen(file, recordFileName, recordSize, true)) {
+        fileLock(file, FileLock::exclusive);
+        const RecordFileLength length = fileLength(file);
+        if (length.records == 0 && length.tailBytes == 0) {
+            writeFreshRecords(file);
+        }
+        fileUnlock(file);
     }
+    fileLock(file, FileLock::shared);
+    tableAsRead = readCurrentRecord(file);
+    fileUnlock(file);
+    RecordTable = decodeRecordTable(tableAsRead);
+}
+
+void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
+    fileLock(file, FileLock::exclusive);
+    const RecordFileLength length = fileLength(file);
+    if (length.tailBytes != 0) {
+        fileCutToRecords(file, length.records);
+    }
+    // Another game in the same folder may have recorded its win, or made a fresh file, while this player
+    // typed: the new entry then takes its place in the table as it now stands.
+    const RecordBytes current = readCurrentRecord(file);
+    if (current != tableAsRead) {
+        RecordTable = decodeRecordTable(current);
+        findRecordPlace(entryLevel);
+        shiftRecordsDown();
+    }
+    if (recordPlace >= 1 && recordPlace <= 7) {
+        setRecordEntry(entrySpeed, entryLevel);
+        fileAppendRecord(file, encodeRecordTable(RecordTable));
+    }
+    fileUnlock(file);
 }

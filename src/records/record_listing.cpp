@@ -9,9 +9,10 @@ constexpr int speedColumnWidth = 4;
 void listEntry(int entry) {
     const char label[] = {' ', static_cast<char>('0' + entry), ' ', '\0'};
     consoleWrite(label);
-    consoleWriteField(RecordTable.names[entry - 1], nameColumnWidth);
+    // The file's bytes are the PC's characters: shown as such, no byte of a name reaches the terminal raw.
+    consoleWritePcText(RecordTable.names[entry - 1], nameColumnWidth);
     consoleWrite("    ");
-    consoleWrite(std::string(1, RecordTable.levels[entry - 1]));
+    consoleWritePcText(std::string_view(&RecordTable.levels[entry - 1], 1));
     consoleWrite("    ");
     consoleWriteNumber(RecordTable.speeds[entry - 1], speedColumnWidth);
     consoleWriteLine();

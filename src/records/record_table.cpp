@@ -25,7 +25,7 @@ void copyEntry(int from, int to) {
 
 // Deliberate change: when every entry's level is at least the new one there is no place for the new
 // entry. Going on with place 0 would copy and write outside the table; instead nothing moves, no name is
-// asked, nothing is written and the file is closed as it was, and the listing shows the table unchanged.
+// asked, nothing is written, and the listing shows the table unchanged.
 bool recordPlaceChosen() { return recordPlace >= 1 && recordPlace <= 7; }
 
 } // namespace
@@ -53,18 +53,20 @@ void shiftRecordsDown() {
     }
 }
 
-void enterRecordName(int16_t entrySpeed, char entryLevel) {
+void setRecordEntry(int16_t entrySpeed, char entryLevel) {
+    RecordTable.names[recordPlace - 1] = playerName;
+    RecordTable.levels[recordPlace - 1] = entryLevel;
+    RecordTable.speeds[recordPlace - 1] = entrySpeed;
+}
+
+void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel) {
     if (!recordPlaceChosen()) {
-        fileClose(recordFile);
         return;
     }
     consoleWriteLine();
     consoleWrite(" Please type in your name: ");
-    playerName = consoleReadString(nameLengthKept);
+    // No lock is held while the player types: other games in the folder can record their wins meanwhile.
+    playerName = consoleReadPcText(nameLengthKept);
     consoleSkipLine();
-    RecordTable.names[recordPlace - 1] = playerName;
-    RecordTable.levels[recordPlace - 1] = entryLevel;
-    RecordTable.speeds[recordPlace - 1] = entrySpeed;
-    writeRecordTable();
-    fileClose(recordFile);
+    appendRecordTable(file, entrySpeed, entryLevel);
 }

@@ -28,14 +28,18 @@ struct RecordTableValues {
 };
 extern RecordTableValues RecordTable; // seven fresh entries until the file or a success says otherwise
 extern int16_t recordPlace;           // 1 to 7, or 0 when no place was found
-extern std::string playerName;        // at most 12 characters
-extern RecordFile recordFile;
+extern std::string playerName;        // at most 12 characters, one code-page-437 byte each
 
+// Writes a fresh record file: seven records, the last one the fresh table.
 void createRecordFile();
-void openRecordFile(int16_t lastY, int16_t lastFuel);
+// The record steps after a successful mission. The caller holds the open file for all of them and closes
+// it after enterRecordName. openRecordFile makes a missing file and reads its current table;
+// enterRecordName asks the name and appends the table, placing the entry anew when another game
+// changed the table meanwhile.
+void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel);
 void findRecordPlace(char newLevel);
 void shiftRecordsDown();
-void enterRecordName(int16_t entrySpeed, char entryLevel);
+void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel);
 void listRecordTable();
 
 // One record of the file, field by field: a name slot of a length byte and 255 bytes per entry (unused
@@ -43,5 +47,8 @@ void listRecordTable();
 using RecordBytes = std::array<uint8_t, recordSize>;
 RecordBytes encodeRecordTable(const RecordTableValues& table);
 RecordTableValues decodeRecordTable(std::span<const uint8_t, recordSize> bytes);
-// Writes RecordTable to recordFile as one record at the file position.
-void writeRecordTable();
+// Puts playerName and the entry's level and speed at recordPlace (1 to 7).
+void setRecordEntry(int16_t entrySpeed, char entryLevel);
+// Appends RecordTable, with the new entry, to the end of the file under an exclusive lock: a torn tail is
+// cut away first, and the entry is placed anew in the table as it now stands when that changed.
+void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel);

@@ -2,6 +2,7 @@
 // transcript, the tones and the program's end.
 #include "platform/scripted/scripted_backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <utility>
@@ -41,7 +42,21 @@ void ScriptedBackend::queueKeyAfterTests(uint64_t tests, uint8_t code) {
     keys_.push_back({KeyCondition::afterTests, tests, code});
 }
 
+void ScriptedBackend::queueWindowLoss() { keys_.push_back({KeyCondition::atOnce, 0, 0, true}); }
+
+void ScriptedBackend::queueWindowLossAt(uint64_t atMs) { keys_.push_back({KeyCondition::atTime, atMs, 0, true}); }
+
+void ScriptedBackend::queueWindowLossAfterTests(uint64_t tests) {
+    keys_.push_back({KeyCondition::afterTests, tests, 0, true});
+}
+
 void ScriptedBackend::queueLine(std::string_view line) { lines_.emplace_back(line); }
+
+void ScriptedBackend::supplyLinesFrom(std::function<std::optional<std::string>()> supplier) {
+    lineSupplier_ = std::move(supplier);
+}
+
+void ScriptedBackend::setConsoleUtf8(bool utf8) { consoleUtf8_ = utf8; }
 
 void ScriptedBackend::closeInputAfterLines() { inputClosesAfterLines_ = true; }
 
@@ -101,8 +116,20 @@ void ScriptedBackend::answerNo() {
     }
 }
 
+void ScriptedBackend::loseWindowIfDue(uint64_t testsBefore) {
+    if (keys_.empty() || !keys_.front().windowLoss || !screenOpen_ || !headAvailable(testsBefore)) {
+        return;
+    }
+    keys_.pop_front();
+    pollsSinceClockMoved_ = 0;
+    pollsWithEmptyScript_ = 0;
+    screenOpen_ = false;
+    graphicsLost();
+}
+
 bool ScriptedBackend::keyWaiting() {
     const uint64_t testsBefore = keyTests_++;
+    loseWindowIfDue(testsBefore);
     if (!keys_.empty() && headAvailable(testsBefore)) {
         pollsSinceClockMoved_ = 0;
         pollsWithEmptyScript_ = 0;
@@ -118,10 +145,14 @@ uint8_t ScriptedBackend::readKey() {
                               transcriptTail());
     }
     const ScriptedKey head = keys_.front();
-    keys_.pop_front();
     if (head.condition == KeyCondition::atTime && head.threshold > nowMs_) {
         nowMs_ = head.threshold;
     }
+    if (head.windowLoss) {
+        // A blocked read waits for whatever comes next, and the window's end comes.
+        loseWindowIfDue(UINT64_MAX);
+    }
+    keys_.pop_front();
     pollsSinceClockMoved_ = 0;
     pollsWithEmptyScript_ = 0;
     return head.code;
@@ -150,6 +181,13 @@ void ScriptedBackend::toneOff() { closeTone(); }
 // ---- Pause and clock ----
 
 void ScriptedBackend::pauseMs(uint16_t ms) {
+    // The window can go away at any moment of a pause.
+    if (!keys_.empty() && keys_.front().windowLoss && keys_.front().condition == KeyCondition::atTime &&
+        keys_.front().threshold < nowMs_ + ms) {
+        nowMs_ = std::max(nowMs_, keys_.front().threshold);
+        loseWindowIfDue(keyTests_);
+    }
+    loseWindowIfDue(keyTests_);
     nowMs_ += ms;
     pollsSinceClockMoved_ = 0;
 }
@@ -184,6 +222,14 @@ bool ScriptedBackend::consoleClear() {
 }
 
 std::optional<std::string> ScriptedBackend::consoleReadLine() {
+    if (lines_.empty() && lineSupplier_) {
+        std::optional<std::string> line = lineSupplier_();
+        if (line) {
+            transcript_ += *line;
+            transcript_ += '\n';
+        }
+        return line;
+    }
     if (lines_.empty()) {
         if (inputClosesAfterLines_) {
             return std::nullopt;
@@ -244,7 +290,7 @@ FileFault ScriptedBackend::fileFault(FileOperation op) {
     return {};
 }
 
-int runScripted(ScriptedBackend& backend, void (*entry)()) {
+int runScripted(ScriptedBackend& backend, const std::function<void()>& entry) {
     installBackend(backend);
     try {
         entry();

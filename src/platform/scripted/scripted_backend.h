@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,8 +47,18 @@ class ScriptedBackend : public Backend {
     void queueKeyAt(uint64_t atMs, uint8_t code);
     // One key that becomes available once the game has tested for a key `tests` times in all.
     void queueKeyAfterTests(uint64_t tests, uint8_t code);
+    // The window going away (closed, destroyed, its display lost), as a key in the same queue: at once
+    // in script order, at a virtual time (also in the middle of a pause), or after `tests` key tests.
+    void queueWindowLoss();
+    void queueWindowLossAt(uint64_t atMs);
+    void queueWindowLossAfterTests(uint64_t tests);
     // A console line as the player types it (without the Enter).
     void queueLine(std::string_view line);
+    // Asked for a console line once the scripted ones are used up (a test that types from elsewhere);
+    // nothing means the end of input.
+    void supplyLinesFrom(std::function<std::optional<std::string>()> supplier);
+    // The terminal's locale: UTF-8 (the default) or one that only ASCII is safe in.
+    void setConsoleUtf8(bool utf8);
     // After the last scripted line, standard input reads as closed instead of failing the test.
     void closeInputAfterLines();
     // The time of day and date at virtual time 0 (the defaults are 12:00:00.00 on Monday 07/03/2022).
@@ -81,6 +93,7 @@ class ScriptedBackend : public Backend {
     bool consoleWrite(std::string_view text) override;
     bool consoleClear() override;
     std::optional<std::string> consoleReadLine() override;
+    bool consoleSpeaksUtf8() override { return consoleUtf8_; }
     [[noreturn]] void endProgram(int code) override;
     FileFault fileFault(FileOperation op) override;
 
@@ -94,6 +107,7 @@ class ScriptedBackend : public Backend {
         KeyCondition condition;
         uint64_t threshold; // virtual ms or key tests, by condition
         uint8_t code;
+        bool windowLoss = false;
     };
     struct InjectedFault {
         FileOperation op;
@@ -102,6 +116,8 @@ class ScriptedBackend : public Backend {
     };
 
     bool headAvailable(uint64_t testsBefore) const;
+    // A window loss at the head of the queue that is due is taken off and acted on; it never returns.
+    void loseWindowIfDue(uint64_t testsBefore);
     void answerNo();
     void closeTone();
     std::vector<std::string> transcriptLines() const;
@@ -110,11 +126,13 @@ class ScriptedBackend : public Backend {
     std::deque<ScriptedKey> keys_;
     std::deque<std::string> lines_;
     bool inputClosesAfterLines_ = false;
+    std::function<std::optional<std::string>()> lineSupplier_;
+    bool consoleUtf8_ = true;
     TimeOfDay startTime_{12, 0, 0, 0};
     CalendarDate startDate_{2022, 3, 7, 1};
     int16_t graphicsFailure_ = 0;
     std::vector<InjectedFault> faults_;
-    int fileCalls_[6] = {};
+    int fileCalls_[fileOperationCount] = {};
     bool toneSounding_ = false;
     uint64_t pollsSinceClockMoved_ = 0;
     uint64_t pollsWithEmptyScript_ = 0;
@@ -128,4 +146,4 @@ class ScriptedBackend : public Backend {
 
 // Installs the back end, runs the entry (normally runProgram) and returns the exit code the game ended
 // with. A ScriptExhausted failure propagates to the test.
-int runScripted(ScriptedBackend& backend, void (*entry)());
+int runScripted(ScriptedBackend& backend, const std::function<void()>& entry);

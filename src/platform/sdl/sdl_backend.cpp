@@ -8,6 +8,7 @@
 
 #include "platform/sdl/quiet_errors.h"
 #include "platform/sdl/system_clock.h"
+#include "platform/sdl/x11_errors.h"
 
 SdlBackend::SdlBackend() {
     // Ctrl+C in the terminal keeps its ordinary meaning, and the record file code guards its writes.
@@ -18,13 +19,39 @@ SdlBackend::SdlBackend() {
     speaker_.open();
 }
 
+namespace {
+SdlBackend* running = nullptr;
+} // namespace
+
 int16_t SdlBackend::openScreen() {
     keys_.clear();
-    return window_.open();
+    running = this;
+    const int16_t result = window_.open();
+    if (result == 0) {
+        watchForLostWindow(window_.sdlWindow(), displayGone);
+    }
+    return result;
+}
+
+void SdlBackend::windowGone() {
+    keys_.clear();
+    if (!displayLost_) {
+        stopWatchingWindow();
+        window_.close();
+    }
+    graphicsLost();
+}
+
+void SdlBackend::displayGone() {
+    running->displayLost_ = true;
+    running->windowGone();
 }
 
 void SdlBackend::closeScreen() {
-    window_.close();
+    if (!displayLost_) {
+        stopWatchingWindow();
+        window_.close();
+    }
     keys_.clear();
     // What was typed into the terminal while the window had the game's attention is not an answer.
     console_.discardTypedInput();
@@ -47,7 +74,9 @@ std::optional<std::string> SdlBackend::consoleReadLine() { return console_.readL
 void SdlBackend::endProgram(int code) {
     std::fflush(stdout);
     speaker_.close();
-    closeScreen();
-    SDL_Quit();
+    if (!displayLost_) {
+        closeScreen();
+        SDL_Quit();
+    }
     _exit(code);
 }

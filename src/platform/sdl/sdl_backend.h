@@ -10,7 +10,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/terminal_console.h"
 
-// The exit code when the player closes the window or presses Ctrl+C in it, as a shell reports Ctrl+C.
+// The exit code when the player presses Ctrl+C in the window, as a shell reports Ctrl+C.
 inline constexpr int interruptedExitCode = 130;
 
 class SdlBackend final : public Backend {
@@ -29,6 +29,7 @@ class SdlBackend final : public Backend {
     bool consoleWrite(std::string_view text) override;
     bool consoleClear() override;
     std::optional<std::string> consoleReadLine() override;
+    bool consoleSpeaksUtf8() override { return console_.speaksUtf8(); }
     [[noreturn]] void endProgram(int code) override;
 
     // For the benchmarks: how often the window has been presented.
@@ -47,6 +48,12 @@ class SdlBackend final : public Backend {
     bool keyTestShowsChanges(int64_t nowNs) const;
     // A key read while no window is open: the next byte the terminal hands over.
     uint8_t readTerminalKey();
+    // The window went away (closed, destroyed from outside, or with its whole display): the graphics part
+    // of the run ends here and the game finishes it in the terminal. With the display lost, nothing of
+    // SDL's video may be touched again, not even to close it.
+    [[noreturn]] void windowGone();
+    [[noreturn]] static void displayGone();
+    bool displayLost_ = false;
 
     SdlWindow window_;
     SdlSpeaker speaker_;

@@ -6,6 +6,7 @@
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/system_clock.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ void SdlBackend::pumpEvents() {
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
     }
+    if (window_.isOpen() && windowDestroyedFromOutside()) {
+        windowGone();
+    }
 }
 
 bool SdlBackend::waitForEvents(int timeoutMs) {
@@ -41,7 +45,12 @@ bool SdlBackend::waitForEvents(int timeoutMs) {
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        endProgram(interruptedExitCode);
+        windowGone();
+        break;
+    case SDL_SYSWMEVENT:
+        if (isDestructionOfWatchedWindow(event)) {
+            windowGone();
+        }
         break;
     case SDL_KEYDOWN:
         handleKeyPress(event.key);

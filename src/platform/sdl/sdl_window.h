@@ -18,6 +18,7 @@ class SdlWindow {
     // Closes the window and SDL's video, which gives the terminal back.
     void close();
     bool isOpen() const { return window_ != nullptr; }
+    SDL_Window* sdlWindow() const { return window_; }
 
     // Snapshot and show at once.
     void present();

@@ -1,11 +1,15 @@
 // The terminal's text console (see terminal_console.h).
 #include "platform/sdl/terminal_console.h"
 
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <cstdio>
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
@@ -93,6 +97,21 @@ std::optional<uint8_t> TerminalConsole::readByte() {
         }
     }
     return static_cast<uint8_t>(buffer_[bufferStart_++]);
+}
+
+bool TerminalConsole::speaksUtf8() {
+    if (!utf8_) {
+        // Asked of the player's locale once, and the program's own C locale put back at once.
+        const char* const before = std::setlocale(LC_CTYPE, nullptr);
+        const std::string saved = before != nullptr ? before : "C";
+        bool utf8 = false;
+        if (std::setlocale(LC_CTYPE, "") != nullptr) {
+            utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        }
+        std::setlocale(LC_CTYPE, saved.c_str());
+        utf8_ = utf8;
+    }
+    return *utf8_;
 }
 
 void TerminalConsole::discardTypedInput() {

@@ -21,6 +21,8 @@ class TerminalConsole {
     std::optional<std::string> readLine();
     // The next byte of input, line end included; nothing at the end of input or after a read error.
     std::optional<uint8_t> readByte();
+    // Whether the terminal's characters are UTF-8, as the locale (LC_ALL, LC_CTYPE, LANG) says.
+    bool speaksUtf8();
     // Throws away whatever has been typed into a terminal and not yet read.
     void discardTypedInput();
 
@@ -33,4 +35,5 @@ class TerminalConsole {
     std::size_t bufferStart_ = 0;
     bool inputEnded_ = false;
     bool inputFailed_ = false;
+    std::optional<bool> utf8_;
 };
