@@ -1,0 +1,280 @@
+// Games that share a folder share its record file: a win recorded by one while another player types is
+// kept, a fresh file made meanwhile is honoured, and a game killed at any moment of its append leaves a
+// file that every later game reads and records into.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+#include "record_test_support.h"
+
+namespace recordtest {
+namespace {
+
+using RecordSharing = RecordFolderTest;
+
+const Table startTable{
+    {"Vera", "Ivan", "Mo", "N\\A", "N\\A", "N\\A", "N\\A"}, "4320000", {1500, 500, -3, 0, 0, 0, 0}};
+
+Table entered(Table table, int place, const std::string& name, char level, int16_t speed) {
+    for (int k = 7; k > place; --k) {
+        table.names[k - 1] = table.names[k - 2];
+        table.levels[k - 1] = table.levels[k - 2];
+        table.speeds[k - 1] = table.speeds[k - 2];
+    }
+    table.names[place - 1] = name;
+    table.levels[place - 1] = level;
+    table.speeds[place - 1] = speed;
+    return table;
+}
+
+void appendRaw(const Bytes& record) {
+    std::ofstream out("quarvel.dat", std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+}
+
+// What another game does to the file while this player types the name.
+struct Meanwhile {
+    const char* label;
+    void (*change)();
+    Table expectedTable; // the table listed and, when written, last in the file
+    bool written;
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* out) { *out << c.label; }
+
+const Table fours{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4444444", {1, 2, 3, 4, 5, 6, 7}};
+
+const Meanwhile meanwhileCases[] = {
+    // Nothing changed: Ann goes where she was placed.
+    {"NothingChanged", [] {}, entered(startTable, 3, "Ann", '3', 700), true},
+    // Zed's level-4 win came first: Ann is placed below it, in the table as it now stands.
+    {"AnotherWinRecorded", [] { appendRaw(handRecord(entered(startTable, 3, "Zed", '4', 90))); },
+     entered(entered(startTable, 3, "Zed", '4', 90), 4, "Ann", '3', 700), true},
+    // The level answer 0 in the other game: Ann's entry goes into the fresh table, after its 7 records.
+    {"FreshFileMade",
+     [] {
+         writeRecordFileBytes({});
+         for (int k = 0; k < 7; ++k) {
+             appendRaw(handRecord(freshTable()));
+         }
+     },
+     entered(freshTable(), 1, "Ann", '3', 700), true},
+    // The table filled up with higher levels: no place is left, nothing is written, the table is listed.
+    {"NoPlaceLeft", [] { appendRaw(handRecord(fours)); }, fours, false},
+};
+
+class ChangedMeanwhile : public RecordFolderTest, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(ChangedMeanwhile, NewEntryGoesIntoTheTableAsItNowStands) {
+    const Meanwhile& c = GetParam();
+    writeRecordFileBytes(concat({handRecord(freshTable()), handRecord(startTable)}));
+    bool unlockedWhileTyping = false;
+    Bytes beforeAppend;
+
+    ScriptedBackend backend;
+    backend.supplyLinesFrom([&]() -> std::optional<std::string> {
+        // The player types with no lock held: another game can take the file's lock at once.
+        const int other = ::open("quarvel.dat", O_RDWR | O_CLOEXEC);
+        unlockedWhileTyping = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0;
+        ::close(other);
+        c.change();
+        beforeAppend = readRecordFileBytes();
+        return "Ann";
+    });
+    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
+    EXPECT_TRUE(unlockedWhileTyping);
+
+    // The name is asked once; the listing shows the table as written.
+    EXPECT_EQ(backend.transcript(), namePrompt("Ann") + listingHead + [&] {
+        std::string rows;
+        for (int i = 0; i < 7; ++i) {
+            const std::string& name = c.expectedTable.names[i];
+            const std::string speed = std::to_string(c.expectedTable.speeds[i]);
+            rows += " " + std::to_string(i + 1) + " " + std::string(12 - name.size(), ' ') + name + "    " +
+                    c.expectedTable.levels[i] + "    " + std::string(4 - std::min<std::size_t>(4, speed.size()), ' ') +
+                    speed + "\n";
+        }
+        return rows;
+    }());
+    const Bytes expected = c.written ? concat({beforeAppend, handRecord(c.expectedTable)}) : beforeAppend;
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordSharing, ChangedMeanwhile, ::testing::ValuesIn(meanwhileCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Real processes ---------------------------------------------------------------------------
+
+// A game of its own, in a child process, that runs the record steps and waits at the name prompt until
+// the parent lets it type.
+struct ChildGame {
+    pid_t pid = -1;
+    int atPrompt = -1; // readable: one byte once the child waits at the prompt
+    int go = -1;       // writable: the name, then the child types it
+};
+
+ChildGame startGame(char level, int32_t speed) {
+    int toParent[2];
+    int toChild[2];
+    EXPECT_EQ(::pipe(toParent), 0);
+    EXPECT_EQ(::pipe(toChild), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        ScriptedBackend backend;
+        const int tell = toParent[1];
+        const int hear = toChild[0];
+        backend.supplyLinesFrom([tell, hear]() -> std::optional<std::string> {
+            const char ready = 'P';
+            if (::write(tell, &ready, 1) != 1) {
+                return std::nullopt;
+            }
+            std::string name;
+            char c;
+            while (::read(hear, &c, 1) == 1 && c != '\n') {
+                name.push_back(c);
+            }
+            return name;
+        });
+        const int code = runScripted(backend, [level, speed] { recordSteps(level, speed); });
+        ::_exit(code == -1 ? 0 : code);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    return {pid, toParent[0], toChild[1]};
+}
+
+bool waitAtPrompt(const ChildGame& game) {
+    char ready = 0;
+    return ::read(game.atPrompt, &ready, 1) == 1 && ready == 'P';
+}
+
+void type(const ChildGame& game, const std::string& name) {
+    const std::string line = name + "\n";
+    ASSERT_EQ(::write(game.go, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+int finish(ChildGame& game) {
+    int status = 0;
+    ::waitpid(game.pid, &status, 0);
+    ::close(game.atPrompt);
+    ::close(game.go);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two games both wait at the name prompt, and the names are typed in either order, or at once: both
+// wins are in the last table, in the order of their levels, and the file is whole.
+TEST_F(RecordSharing, TwoGamesAtTheNamePromptBothKeepTheirWins) {
+    std::mt19937 random(1813);
+    for (int round = 0; round < 60; ++round) {
+        writeRecordFileBytes(concat({handRecord(freshTable()), handRecord(freshTable())}));
+        const char levelA = static_cast<char>('1' + random() % 4);
+        const char levelB = static_cast<char>('1' + random() % 4);
+        ChildGame a = startGame(levelA, 100 + round);
+        ChildGame b = startGame(levelB, 200 + round);
+        ASSERT_TRUE(waitAtPrompt(a));
+        ASSERT_TRUE(waitAtPrompt(b));
+        const std::string nameA = "Ann" + std::to_string(round);
+        const std::string nameB = "Bob" + std::to_string(round);
+        switch (round % 3) {
+        case 0:
+            type(a, nameA);
+            EXPECT_EQ(finish(a), 0);
+            type(b, nameB);
+            EXPECT_EQ(finish(b), 0);
+            break;
+        case 1:
+            type(b, nameB);
+            EXPECT_EQ(finish(b), 0);
+            type(a, nameA);
+            EXPECT_EQ(finish(a), 0);
+            break;
+        default:
+            type(a, nameA);
+            type(b, nameB);
+            EXPECT_EQ(finish(a), 0);
+            EXPECT_EQ(finish(b), 0);
+            break;
+        }
+        const Bytes file = readRecordFileBytes();
+        ASSERT_EQ(file.size(), 4u * 1813u) << "round " << round;
+        const RecordTableValues last =
+            decodeRecordTable(std::span<const uint8_t, 1813>(file.data() + 3 * 1813, 1813));
+        // The higher level ranks first; at the same level the one recorded first stays above.
+        const bool aFirst = levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
+        EXPECT_EQ(last.names[0], aFirst ? nameA : nameB) << "round " << round;
+        EXPECT_EQ(last.names[1], aFirst ? nameB : nameA) << "round " << round;
+        EXPECT_EQ(last.levels[0], std::max(levelA, levelB));
+        EXPECT_EQ(last.levels[1], std::min(levelA, levelB));
+        EXPECT_EQ(last.names[2], "N\\A");
+    }
+}
+
+// A game killed at a random moment of its append, also while a full disk cuts its write short: every
+// later game lists the table and records its win, and the file is whole again after it.
+struct KillCase {
+    const char* label;
+    bool fullDisk;
+};
+
+class KilledAppend : public RecordFolderTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
+    const bool fullDisk = GetParam().fullDisk;
+    std::mt19937 random(fullDisk ? 101 : 202);
+    std::uniform_int_distribution<int> delayUs(0, 1500);
+    Bytes history = concat({handRecord(freshTable()), handRecord(startTable)});
+    int killedMidway = 0;
+    for (int round = 0; round < 200; ++round) {
+        writeRecordFileBytes(history);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (fullDisk) {
+                // The disk takes only part of the record: the write is cut short, then cut back.
+                rlimit tight{static_cast<rlim_t>(history.size() + 900), static_cast<rlim_t>(history.size() + 900)};
+                ::setrlimit(RLIMIT_FSIZE, &tight);
+            }
+            ScriptedBackend backend;
+            backend.queueLine("Killed");
+            runScripted(backend, [] { recordSteps('2', 5); });
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        killedMidway += WIFSIGNALED(status) ? 1 : 0;
+
+        const Bytes left = readRecordFileBytes();
+        ASSERT_GE(left.size(), history.size()) << "round " << round << ": an earlier record was lost";
+        ASSERT_TRUE(sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
+
+        RecordTable = RecordTableValues{};
+        ScriptedBackend next;
+        next.queueLine("Next");
+        ASSERT_EQ(runSteps(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"
+                                                                    << next.transcript();
+        ASSERT_NE(next.transcript().find("        Next    4       9\n"), std::string::npos) << next.transcript();
+        const Bytes after = readRecordFileBytes();
+        ASSERT_EQ(after.size() % 1813, 0u) << "round " << round;
+    }
+    // The moments must fall inside the run often enough to mean something.
+    EXPECT_GT(killedMidway, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordSharing, KilledAppend,
+                         ::testing::Values(KillCase{"AnyMoment", false}, KillCase{"FullDisk", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace recordtest
