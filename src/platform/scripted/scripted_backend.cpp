@@ -42,12 +42,14 @@ void ScriptedBackend::queueKeyAfterTests(uint64_t tests, uint8_t code) {
     keys_.push_back({KeyCondition::afterTests, tests, code});
 }
 
-void ScriptedBackend::queueWindowLoss() { keys_.push_back({KeyCondition::atOnce, 0, 0, true}); }
+void ScriptedBackend::queueWindowLoss() {
+    windowLoss_ = ScriptedKey{KeyCondition::atOnce, keysRead_ + keys_.size(), 0};
+}
 
-void ScriptedBackend::queueWindowLossAt(uint64_t atMs) { keys_.push_back({KeyCondition::atTime, atMs, 0, true}); }
+void ScriptedBackend::queueWindowLossAt(uint64_t atMs) { windowLoss_ = ScriptedKey{KeyCondition::atTime, atMs, 0}; }
 
 void ScriptedBackend::queueWindowLossAfterTests(uint64_t tests) {
-    keys_.push_back({KeyCondition::afterTests, tests, 0, true});
+    windowLoss_ = ScriptedKey{KeyCondition::afterTests, tests, 0};
 }
 
 void ScriptedBackend::queueLine(std::string_view line) { lines_.emplace_back(line); }
@@ -101,7 +103,15 @@ bool ScriptedBackend::headAvailable(uint64_t testsBefore) const {
 // A "no" to a key test. The title menu and the pages spin on keyWaiting without pausing; a real machine
 // would reach a timed key's time by spinning, and an empty script would spin for ever.
 void ScriptedBackend::answerNo() {
-    if (keys_.empty()) {
+    // The next moment something timed happens: the head key's time, or the window's loss.
+    std::optional<uint64_t> nextMs;
+    if (!keys_.empty() && keys_.front().condition == KeyCondition::atTime) {
+        nextMs = keys_.front().threshold;
+    }
+    if (windowLoss_ && windowLoss_->condition == KeyCondition::atTime) {
+        nextMs = std::min(nextMs.value_or(UINT64_MAX), windowLoss_->threshold);
+    }
+    if (keys_.empty() && !nextMs) {
         if (++pollsWithEmptyScript_ >= pollsBeforeExhausted) {
             throw ScriptExhausted("the game waits for a key but the script holds none; transcript so far:\n" +
                                   transcriptTail());
@@ -109,18 +119,35 @@ void ScriptedBackend::answerNo() {
         return;
     }
     pollsWithEmptyScript_ = 0;
-    const ScriptedKey& head = keys_.front();
-    if (head.condition == KeyCondition::atTime && ++pollsSinceClockMoved_ >= pollsBeforeClockJump) {
-        nowMs_ = head.threshold;
+    if (nextMs && ++pollsSinceClockMoved_ >= pollsBeforeClockJump) {
+        nowMs_ = std::max(nowMs_, *nextMs);
         pollsSinceClockMoved_ = 0;
     }
 }
 
 void ScriptedBackend::loseWindowIfDue(uint64_t testsBefore) {
-    if (keys_.empty() || !keys_.front().windowLoss || !screenOpen_ || !headAvailable(testsBefore)) {
+    if (!windowLoss_ || !screenOpen_) {
         return;
     }
-    keys_.pop_front();
+    const uint64_t threshold = windowLoss_->threshold;
+    switch (windowLoss_->condition) {
+    case KeyCondition::atOnce:
+        if (keysRead_ < threshold) {
+            return;
+        }
+        break;
+    case KeyCondition::atTime:
+        if (nowMs_ < threshold) {
+            return;
+        }
+        break;
+    case KeyCondition::afterTests:
+        if (testsBefore < threshold) {
+            return;
+        }
+        break;
+    }
+    windowLoss_.reset();
     pollsSinceClockMoved_ = 0;
     pollsWithEmptyScript_ = 0;
     screenOpen_ = false;
@@ -140,19 +167,29 @@ bool ScriptedBackend::keyWaiting() {
 }
 
 uint8_t ScriptedBackend::readKey() {
+    if (keys_.empty() && windowLoss_) {
+        // A blocked read waits for whatever comes, and the window's end comes.
+        if (windowLoss_->condition == KeyCondition::atTime) {
+            nowMs_ = std::max(nowMs_, windowLoss_->threshold);
+        }
+        loseWindowIfDue(UINT64_MAX);
+    }
     if (keys_.empty()) {
         throw ScriptExhausted("the game reads a key but the script holds none; transcript so far:\n" +
                               transcriptTail());
     }
     const ScriptedKey head = keys_.front();
     if (head.condition == KeyCondition::atTime && head.threshold > nowMs_) {
-        nowMs_ = head.threshold;
+        // A blocked read waits for its key; the window may go away before it comes.
+        if (windowLoss_ && windowLoss_->condition == KeyCondition::atTime && windowLoss_->threshold < head.threshold) {
+            nowMs_ = std::max(nowMs_, windowLoss_->threshold);
+        } else {
+            nowMs_ = head.threshold;
+        }
     }
-    if (head.windowLoss) {
-        // A blocked read waits for whatever comes next, and the window's end comes.
-        loseWindowIfDue(UINT64_MAX);
-    }
+    loseWindowIfDue(keyTests_);
     keys_.pop_front();
+    ++keysRead_;
     pollsSinceClockMoved_ = 0;
     pollsWithEmptyScript_ = 0;
     return head.code;
@@ -182,12 +219,11 @@ void ScriptedBackend::toneOff() { closeTone(); }
 
 void ScriptedBackend::pauseMs(uint16_t ms) {
     // The window can go away at any moment of a pause.
-    if (!keys_.empty() && keys_.front().windowLoss && keys_.front().condition == KeyCondition::atTime &&
-        keys_.front().threshold < nowMs_ + ms) {
-        nowMs_ = std::max(nowMs_, keys_.front().threshold);
+    loseWindowIfDue(keyTests_);
+    if (windowLoss_ && windowLoss_->condition == KeyCondition::atTime && windowLoss_->threshold < nowMs_ + ms) {
+        nowMs_ = std::max(nowMs_, windowLoss_->threshold);
         loseWindowIfDue(keyTests_);
     }
-    loseWindowIfDue(keyTests_);
     nowMs_ += ms;
     pollsSinceClockMoved_ = 0;
 }

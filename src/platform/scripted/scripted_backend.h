@@ -47,8 +47,9 @@ class ScriptedBackend : public Backend {
     void queueKeyAt(uint64_t atMs, uint8_t code);
     // One key that becomes available once the game has tested for a key `tests` times in all.
     void queueKeyAfterTests(uint64_t tests, uint8_t code);
-    // The window going away (closed, destroyed, its display lost), as a key in the same queue: at once
-    // in script order, at a virtual time (also in the middle of a pause), or after `tests` key tests.
+    // The window going away (closed, destroyed, its display lost): once every key queued before it has been
+    // read, at a virtual time (also in the middle of a pause, whatever keys wait), or after `tests` key
+    // tests. The game finds out at its next key test, key read or pause, as it would from the window.
     void queueWindowLoss();
     void queueWindowLossAt(uint64_t atMs);
     void queueWindowLossAfterTests(uint64_t tests);
@@ -107,7 +108,6 @@ class ScriptedBackend : public Backend {
         KeyCondition condition;
         uint64_t threshold; // virtual ms or key tests, by condition
         uint8_t code;
-        bool windowLoss = false;
     };
     struct InjectedFault {
         FileOperation op;
@@ -116,7 +116,7 @@ class ScriptedBackend : public Backend {
     };
 
     bool headAvailable(uint64_t testsBefore) const;
-    // A window loss at the head of the queue that is due is taken off and acted on; it never returns.
+    // A window loss that is due is acted on; it never returns.
     void loseWindowIfDue(uint64_t testsBefore);
     void answerNo();
     void closeTone();
@@ -124,6 +124,8 @@ class ScriptedBackend : public Backend {
     std::string transcriptTail() const;
 
     std::deque<ScriptedKey> keys_;
+    std::optional<ScriptedKey> windowLoss_; // code unused; atOnce counts keys read
+    uint64_t keysRead_ = 0;
     std::deque<std::string> lines_;
     bool inputClosesAfterLines_ = false;
     std::function<std::optional<std::string>()> lineSupplier_;
