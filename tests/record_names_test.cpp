@@ -87,7 +87,7 @@ TEST_F(RecordNames, ControlBytesFromTheFileNeverReachTheTerminal) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7F) << "byte " << int(byte) << " in\n" << listing;
     }
-    EXPECT_NE(listing.find(" 3       \xE2\x86\x90[2J\xE2\x86\x90[H    4       0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" 3 " + std::string(5, ' ') + "\xE2\x86\x90[2J\xE2\x86\x90[H    4       0\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 4          a b    4       0\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 5          Zed    1     500\n"), std::string::npos) << listing;
     // CP437 0xFF is a no-break space, 0x9B the cent sign; the level byte 27 an arrow, 7 a bullet.
