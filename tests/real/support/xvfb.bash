@@ -39,7 +39,8 @@ wait_for() {
 start_xvfb() {
   local screen=${1:-1600x1200x24}
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$gq_work/display" >"$gq_work/xvfb.log" 2>&1 &
-  gq_pids+=($!)
+  gq_xvfb_pid=$!
+  gq_pids+=($gq_xvfb_pid)
   wait_for 30 test -s "$gq_work/display" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$gq_work/display")"
   wait_for 30 xdpyinfo_quiet || fail "Xvfb on $DISPLAY does not answer"
