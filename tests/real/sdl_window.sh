@@ -2,8 +2,9 @@
 # The SDL back end in a real X window under Xvfb: no display means graphics code 1 and no output; the
 # window opens at the largest comfortable whole scale and shows the framebuffer pixel for pixel in the
 # palette's colours, also after resizes; X keys arrive as PC codes on an idle page and during pauses;
-# Alt+Enter toggles fullscreen without a key; Ctrl+C in the window and the close button end with 130,
-# while Ctrl+C in the terminal keeps its ordinary action.
+# Alt+Enter toggles fullscreen without a key; Ctrl+C in the window ends with 130, while Ctrl+C in the
+# terminal keeps its ordinary action; the close button ends the graphics (the probe has no run to finish
+# and ends with 0).
 set -euo pipefail
 source "$(dirname "$0")/support/xvfb.bash"
 
@@ -93,11 +94,11 @@ wait_exit "$probe_pid" 20
 [ "$gq_exit_code" = 130 ] || fail "Ctrl+C in the window ended with $gq_exit_code, not 130"
 [ ! -s "$gq_work/menu.err" ] || fail "the probe printed: $(cat "$gq_work/menu.err")"
 
-# ---- Keys typed while the program pauses wait in the queue; the close button ends it ----
+# ---- Keys typed while the program pauses wait in the queue; the close button ends the graphics ----
 start_probe pausing pausing
 xdotool key --delay 40 a b c Up Down
 expect_lines pausing 97 98 99 0 72 0 80
 "$check" close || fail "cannot ask the window to close"
 wait_exit "$probe_pid" 20
-[ "$gq_exit_code" = 130 ] || fail "closing the window ended with $gq_exit_code, not 130"
+[ "$gq_exit_code" = 0 ] || fail "closing the window ended with $gq_exit_code, not 0"
 echo "PASS"
