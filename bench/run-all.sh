@@ -14,6 +14,7 @@ benchmarks=(
   pause_bench
   idle_bench
   flight_bench
+  record_bench
 )
 
 for name in "${benchmarks[@]}"; do
