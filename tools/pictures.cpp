@@ -3,6 +3,7 @@
 //   glimmerquake_pictures icons DIR              DIR/hicolor/NxN/apps/glimmerquake.png
 //   glimmerquake_pictures screenshots DIR        DIR/<scene>.png
 //   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws
+//   glimmerquake_pictures compare A B            fails unless both are the same indexed picture
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,11 +95,30 @@ int checkScreenshots(const std::filesystem::path& folder) {
     return 0;
 }
 
+int comparePictures(const std::filesystem::path& first, const std::filesystem::path& second) {
+    const std::optional<PalettePicture> a = loadPalettePng(first);
+    const std::optional<PalettePicture> b = loadPalettePng(second);
+    if (!a || !b) {
+        std::fprintf(stderr, "%s is not an indexed PNG in the game's palette\n",
+                     (!a ? first : second).c_str());
+        return 1;
+    }
+    if (*a != *b) {
+        std::fprintf(stderr, "%s and %s differ: %s\n", first.c_str(), second.c_str(),
+                     difference(*a, *b).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "compare") {
+        return comparePictures(argv[2], argv[3]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s icons|screenshots|check-screenshots DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s icons|screenshots|check-screenshots DIR, or compare A B\n", argv[0]);
         return 64;
     }
     const std::string_view mode = argv[1];
