@@ -56,6 +56,8 @@ Environment:
   TERM                     dumb or unset: no escape sequences in the terminal
   XDG_DATA_HOME, HOME      where --user-records keeps the record table
   DISPLAY, WAYLAND_DISPLAY the desktop the window opens on
+  SDL_VIDEODRIVER,         SDL's choice of window and sound systems
+  SDL_AUDIODRIVER
 
 Exit status:
   0        a normal run
