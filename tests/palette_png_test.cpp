@@ -63,7 +63,11 @@ TEST_F(PalettePngTest, RefusesFilesThatAreNoPictureInTheGamesPalette) {
     ASSERT_NE(plte, std::string::npos);
     bytes[plte + 4 + 3 * 15] = 0x10; // white's red, with the chunk's check sum left wrong
     std::ofstream("changed.png", std::ios::binary) << bytes;
+    // Refused quietly: nothing may land in the player's terminal.
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(loadPalettePng("changed.png").has_value());
+    EXPECT_FALSE(loadPalettePng("text.png").has_value());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(PalettePngTest, ScreenshotsTakeTheNextFreeNameAndTheWholeScreen) {

@@ -18,6 +18,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr int paletteSize = static_cast<int>(paletteRgb.size());
 
+// libpng would print its errors and warnings on standard error, in the middle of the game's terminal;
+// a failure shows in the result instead.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 // Two pixels a byte, the left one in the high half.
 std::vector<std::vector<png_byte>> packedRows(const PalettePicture& picture) {
     std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(picture.height));
@@ -101,7 +106,7 @@ PalettePicture screenPicture() {
 
 bool writePalettePng(std::FILE* file, const PalettePicture& picture) {
     std::vector<std::vector<png_byte>> rows = packedRows(picture);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     const bool written = info != nullptr && writeRows(file, png, info, picture, rows);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
@@ -122,7 +127,7 @@ std::optional<PalettePicture> loadPalettePng(const std::filesystem::path& path) 
     if (!file) {
         return std::nullopt;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     PalettePicture picture;
     const bool read = info != nullptr && readRows(file.get(), png, info, picture);
