@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed desktop entry, metainfo and manual pass the desktop's own validators without an error
-# or a warning, and the desktop entry keeps one record table per user.
+# or a warning, and the desktop entry's game keeps one record table per user.
 source "$(dirname "$0")/support.bash"
 install_into_scratch
 share="$scratch/root/usr/share"
@@ -18,6 +18,15 @@ if ! out=$(appstreamcli validate --no-net --pedantic "$share/metainfo/org.glimme
 fi
 grep -q '<content_rating type="oars-1.1"' "$share/metainfo/org.glimmerquake.Glimmerquake.metainfo.xml" ||
   fail "the metainfo has no content rating"
+
+# What the desktop runs: the installed game, with the record table in the player's data folder.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+read -ra command <<<"$exec_line"
+mkdir "$scratch/desktop-start"
+(cd "$scratch/desktop-start" && printf 'N\n500\n0\n' |
+  PATH="$scratch/root/usr/bin:$PATH" XDG_DATA_HOME="$scratch/data" TERM=dumb "${command[@]}" >/dev/null 2>&1) || true
+[ -s "$scratch/data/glimmerquake/quarvel.dat" ] || fail "the desktop entry's '$exec_line' keeps no record table in XDG_DATA_HOME"
+[ -z "$(ls -A "$scratch/desktop-start")" ] || fail "the desktop entry's game wrote into the folder it was started in"
 
 # man writes groff's warnings on standard error; the page itself goes nowhere.
 warnings=$(MANWIDTH=80 man --warnings -l "$share/man/man6/glimmerquake.6.gz" 2>&1 >/dev/null)
