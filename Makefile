@@ -1,12 +1,15 @@
-# The two commands a player or a maintainer needs: `make run` and `make test`.
+# The commands a player or a maintainer needs: `make run` and `make test`; `make package` for a .deb.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench deps configure build
+.PHONY: run test test-sanitize bench package screenshots install deps deps-game configure configure-game build
 
-run: build
+# A player's set-up: only what the game needs, and only the game is built. A build folder that a
+# developer configured with the tests keeps them.
+run: configure-game
+	cmake --build $(BUILD) -j $(JOBS) --target glimmerquake
 	./$(BUILD)/glimmerquake
 
 test: build
@@ -15,16 +18,35 @@ test: build
 # The game and core tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	$(MAKE) build BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DGQ_SANITIZE=ON $(CMAKE_FLAGS)"
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE real
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE 'real|release'
 
 bench: build
 	bash bench/run-all.sh $(BUILD)
 
+# The Debian package, in $(BUILD)/packages/.
+package: build
+	cd $(BUILD) && cpack -B packages
+
+# The README's screenshots, played by the game into docs/.
+screenshots: build
+	cmake --build $(BUILD) --target screenshots
+
+install: configure-game
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD)
+
 deps:
-	bash tools/install-deps.sh
+	bash tools/install-deps.sh test
+
+deps-game:
+	bash tools/install-deps.sh game
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGQ_BUILD_TESTS=ON $(CMAKE_FLAGS)
+
+configure-game: deps-game
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DGQ_BUILD_TESTS=OFF) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

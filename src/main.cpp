@@ -1,13 +1,16 @@
-// The program's entry: puts the game on the real machine (SDL window, keyboard and speaker, the
-// terminal, the system clock) and runs it. It reads no command line, environment or configuration.
+// The program's entry: reads the command line, then puts the game on the real machine (SDL window,
+// keyboard and speaker, the terminal, the system clock) and runs it. It reads no configuration file.
 #include <cstdio>
 #include <string>
 
+#include "flight/craft_picture.h"
 #include "flow/driver.h"
 #include "platform/backend.h"
+#include "platform/command_line.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/standard_streams.h"
+#include "platform/sdl/window_icon.h"
 
 namespace {
 
@@ -24,8 +27,11 @@ std::string printable(std::string text) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    if (const std::optional<int> exitCode = applyCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     static SdlBackend machine;
     // Deliberate change: a game that cannot show its window says so before its first question, not after
     // the player answered them all.
@@ -34,6 +40,7 @@ int main() {
         return 1;
     }
     installBackend(machine);
+    useWindowIcon(craftPicture(64));
     runProgram();
     // runProgram ends the program itself; this only guards against a return.
     machine.endProgram(0);

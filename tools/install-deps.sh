@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its benchmarks need, when any is missing.
+# Installs the Debian packages that are missing, through apt-get (and sudo when not root):
+#   install-deps.sh game   what building and playing the game needs
+#   install-deps.sh test   that, and what the tests, the benchmarks and the package checks need
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          xvfb xdotool x11-utils x11-apps tmux xauth procps)
+game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
+test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps
+               desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot)
+
+case "${1:-test}" in
+  game) packages=("${game_packages[@]}") ;;
+  test) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 game|test" >&2; exit 64 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,6 +3,16 @@
 
 #include "platform/services.h"
 
+// The drawing core's colours and text style, and whether the graphics screen is open.
+struct DrawingState {
+    uint8_t color = 15;
+    uint8_t backgroundColor = 0;
+    TextDirection direction = TextDirection::horizontal;
+    int textSize = 1;
+    bool graphicsOpen = false;
+};
+DrawingState& drawingState();
+
 // True between a successful graphicsStart and graphicsClose: console lines then come from the key queue.
 bool graphicsIsOpen();
 

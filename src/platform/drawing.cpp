@@ -10,13 +10,6 @@
 
 namespace {
 
-struct DrawingState {
-    uint8_t color = 15;
-    uint8_t backgroundColor = 0;
-    TextDirection direction = TextDirection::horizontal;
-    int textSize = 1;
-    bool graphicsOpen = false;
-};
 DrawingState drawing;
 
 void plot(int x, int y, uint8_t color) {
@@ -91,6 +84,8 @@ void resetScreenState() {
     framebuffer().pixels.fill(0);
     framebuffer().changed = false;
 }
+
+DrawingState& drawingState() { return drawing; }
 
 bool graphicsIsOpen() { return drawing.graphicsOpen; }
 

@@ -99,6 +99,10 @@ KeyTranslation translateKeyPress(SDL_Keycode key, SDL_Scancode scancode, uint16_
         // Held down, Alt+Enter must not flip the window back and forth.
         return {repeat ? KeyAction::none : KeyAction::toggleFullscreen, {}, 0};
     }
+    if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+        // One picture a press, whatever the modifiers (Alt+PrintScreen is SysRq on a PC keyboard).
+        return {repeat ? KeyAction::none : KeyAction::screenshot, {}, 0};
+    }
     if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
         if (key == SDLK_c) {
             return {KeyAction::quit, {}, 0};

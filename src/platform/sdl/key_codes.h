@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-enum class KeyAction : uint8_t { none, queue, toggleFullscreen, quit };
+// screenshot: the PrintScreen key, which a PC never put into the key buffer.
+enum class KeyAction : uint8_t { none, queue, toggleFullscreen, quit, screenshot };
 
 struct KeyTranslation {
     KeyAction action = KeyAction::none;

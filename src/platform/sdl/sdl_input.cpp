@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framebuffer.h"
+#include "platform/screenshot_file.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/system_clock.h"
@@ -93,6 +94,9 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
         break;
     case KeyAction::quit:
         endProgram(interruptedExitCode);
+        break;
+    case KeyAction::screenshot:
+        saveScreenshot();
         break;
     case KeyAction::none:
         break;

@@ -6,6 +6,7 @@
 #include "platform/framebuffer.h"
 #include "platform/sdl/quiet_errors.h"
 #include "platform/sdl/system_clock.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_scale.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -85,6 +86,7 @@ bool SdlWindow::createWindow() {
     if (window_ == nullptr) {
         return false;
     }
+    applyWindowIcon(window_);
     // No vsync: a present must never hold a pause up waiting for the display.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {

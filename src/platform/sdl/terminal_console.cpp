@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <cstdio>
+#include <cstdlib>
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
     // Output into a closed pipe must come back as a failed write (a runtime error), not kill the game.
@@ -38,6 +39,12 @@ bool TerminalConsole::write(std::string_view text) {
 bool TerminalConsole::clear() {
     if (isatty(outputFd_) == 0) {
         return true;
+    }
+    // A terminal that may not know escape sequences (TERM dumb or unset) gets a form feed, the one
+    // clear that every printing or dumb terminal takes as a new page.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") {
+        return write("\f");
     }
     return write("\x1b[2J\x1b[H");
 }

@@ -14,7 +14,8 @@ class TerminalConsole {
 
     // Writes all of the text at once; false when the output fails (a closed pipe is a failure).
     bool write(std::string_view text);
-    // Clears a terminal screen and homes the cursor; on anything but a terminal it writes nothing.
+    // Clears a terminal screen and homes the cursor (a form feed when TERM is dumb or unset); on
+    // anything but a terminal it writes nothing.
     bool clear();
     // One line without its line end ("\n" or "\r\n"), of any length; a last line without a line end
     // counts; nothing at the end of input or after a read error.

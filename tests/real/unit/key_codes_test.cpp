@@ -1,5 +1,5 @@
 // The window's keys as PC keyboard codes: characters from text input, control keys and the keys
-// without a character (0, then the scan code), Alt+Enter and Ctrl+C.
+// without a character (0, then the scan code), Alt+Enter, Ctrl+C and PrintScreen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +101,30 @@ const KeyCase keyCases[] = {
      {}},
     {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, KeyAction::none, {}},
     {"Caps Lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, KMOD_NONE, false, KeyAction::none, {}},
+    // PrintScreen saves a picture and never reaches the game, with any modifier; a held key saves one.
+    {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, false, KeyAction::screenshot, {}},
+    {"Shift+PrintScreen",
+     SDLK_PRINTSCREEN,
+     SDL_SCANCODE_PRINTSCREEN,
+     KMOD_LSHIFT | KMOD_NUM,
+     false,
+     KeyAction::screenshot,
+     {}},
+    {"Ctrl+PrintScreen",
+     SDLK_PRINTSCREEN,
+     SDL_SCANCODE_PRINTSCREEN,
+     KMOD_LCTRL,
+     false,
+     KeyAction::screenshot,
+     {}},
+    {"Alt+PrintScreen (SysRq)",
+     SDLK_SYSREQ,
+     SDL_SCANCODE_PRINTSCREEN,
+     KMOD_LALT,
+     false,
+     KeyAction::screenshot,
+     {}},
+    {"held PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, true, KeyAction::none, {}},
 };
 
 TEST(KeyCodesTest, EachKeyPressGivesItsPcCodes) {

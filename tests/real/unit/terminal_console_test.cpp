@@ -1,10 +1,12 @@
 // The terminal's console on pipes: lines of any length with either line end, the last line without
-// one, the end of input, and output into a pipe nobody reads.
+// one, the end of input, and output into a pipe nobody reads; and its clear on a real terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -117,6 +119,64 @@ TEST(TerminalConsoleTest, ReadErrorEndsTheInput) {
     TerminalConsole console(fd, fd);
     EXPECT_FALSE(console.readLine().has_value());
     close(fd);
+}
+
+// What clear() sends to a pseudo-terminal while TERM is `term` (nothing: unset).
+std::string clearOnTerminal(const std::optional<std::string>& term) {
+    const char* saved = std::getenv("TERM");
+    const std::optional<std::string> before =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    if (term) {
+        setenv("TERM", term->c_str(), 1);
+    } else {
+        unsetenv("TERM");
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    std::string sent = "<no terminal>";
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal >= 0) {
+            TerminalConsole console(terminal, terminal);
+            sent = console.clear() ? "" : "<failed>";
+            // The marker shows where the clear's bytes end, whatever the terminal does with them.
+            console.write("|");
+            char chunk[64];
+            for (ssize_t n;
+                 sent.find('|') == std::string::npos && (n = read(master, chunk, sizeof chunk)) > 0;) {
+                sent.append(chunk, static_cast<std::size_t>(n));
+            }
+            if (!sent.empty() && sent.back() == '|') {
+                sent.pop_back();
+            }
+            close(terminal);
+        }
+    }
+    if (master >= 0) {
+        close(master);
+    }
+    if (before) {
+        setenv("TERM", before->c_str(), 1);
+    } else {
+        unsetenv("TERM");
+    }
+    return sent;
+}
+
+TEST(TerminalConsoleTest, ClearsWithEscapesOnlyWhereTheTerminalKnowsThem) {
+    struct Case {
+        std::optional<std::string> term;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b[2J\x1b[H"},
+        {"linux", "\x1b[2J\x1b[H"},
+        {"dumb", "\f"},
+        {"", "\f"},
+        {std::nullopt, "\f"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clearOnTerminal(c.term), c.sent) << "TERM=" << c.term.value_or("(unset)");
+    }
 }
 
 } // namespace

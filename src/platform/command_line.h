@@ -1,0 +1,34 @@
+// The program's options: what the command line asks for, read before anything of the game starts.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Exit codes of a command line that cannot be carried out (as sysexits.h names them).
+inline constexpr int usageExitCode = 64;    // an option the game does not know, or one without its folder
+inline constexpr int noFolderExitCode = 66; // the records' folder cannot be made or entered
+
+struct CommandLine {
+    enum class Action { play, help, version, usageError };
+    Action action = Action::play;
+    // The folder to play in (-C DIR, --directory DIR): its record file, its screenshots.
+    std::optional<std::string> directory;
+    // Play in the player's own data folder (the desktop entry's way).
+    bool userRecords = false;
+    // For a usage error: the line for standard error, without the program's name.
+    std::string error;
+};
+
+// Reads the arguments that follow the program's name. Nothing at all means play, exactly as always.
+CommandLine parseCommandLine(std::span<const std::string_view> arguments);
+
+// The player's own records folder: $XDG_DATA_HOME/glimmerquake when that is an absolute path, else
+// $HOME/.local/share/glimmerquake; nothing when neither is usable.
+std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home);
+
+// Carries the command line out: prints the help or the version, or moves into the records' folder
+// (made when the player's own is missing). The exit code when the program ends here, nothing when the
+// game is to start.
+std::optional<int> applyCommandLine(int argc, char** argv);

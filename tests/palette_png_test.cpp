@@ -1,0 +1,109 @@
+// Indexed PNG files of palette pictures, and the screenshot key's files: palette-exact, 640 x 480,
+// a new name each time, never replacing a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/framebuffer.h"
+#include "platform/palette_png.h"
+#include "platform/screenshot_file.h"
+#include "platform/scripted/scripted_backend.h"
+#include "platform/services.h"
+#include "record_test_support.h"
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every palette number, in a picture of odd width so that the last byte of each row is half used.
+PalettePicture allColours() {
+    PalettePicture picture{7, 5, {}};
+    for (int i = 0; i < 35; ++i) {
+        picture.pixels.push_back(static_cast<uint8_t>((i * 5) % 16));
+    }
+    return picture;
+}
+
+class PalettePngTest : public recordtest::RecordFolderTest {
+  protected:
+    void SetUp() override {
+        RecordFolderTest::SetUp();
+        installBackend(backend_);
+    }
+    ScriptedBackend backend_;
+};
+
+TEST_F(PalettePngTest, KeepsEveryPaletteNumberThroughAFile) {
+    ASSERT_TRUE(savePalettePng("colours.png", allColours()));
+    const std::string bytes = fileBytes("colours.png");
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<int>(bytes[24]), 4) << "bit depth";
+    EXPECT_EQ(static_cast<int>(bytes[25]), 3) << "colour type: indexed";
+    EXPECT_EQ(loadPalettePng("colours.png"), allColours());
+}
+
+TEST_F(PalettePngTest, RefusesFilesThatAreNoPictureInTheGamesPalette) {
+    // An RGB picture of the screen, as the failing screen tests leave behind.
+    ASSERT_TRUE(backend_.savePng("rgb.png"));
+    EXPECT_FALSE(loadPalettePng("rgb.png").has_value());
+    std::ofstream("text.png") << "not a picture";
+    EXPECT_FALSE(loadPalettePng("text.png").has_value());
+    EXPECT_FALSE(loadPalettePng("missing.png").has_value());
+    // The same picture with one palette entry changed: the numbers would no longer mean the colours.
+    ASSERT_TRUE(savePalettePng("colours.png", allColours()));
+    std::string bytes = fileBytes("colours.png");
+    const std::size_t plte = bytes.find("PLTE");
+    ASSERT_NE(plte, std::string::npos);
+    bytes[plte + 4 + 3 * 15] = 0x10; // white's red, with the chunk's check sum left wrong
+    std::ofstream("changed.png", std::ios::binary) << bytes;
+    // Refused quietly: nothing may land in the player's terminal.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(loadPalettePng("changed.png").has_value());
+    EXPECT_FALSE(loadPalettePng("text.png").has_value());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PalettePngTest, ScreenshotsTakeTheNextFreeNameAndTheWholeScreen) {
+    ASSERT_EQ(graphicsStart(), 0);
+    setColor(palette::yellow);
+    drawText(10, 10, "Glimmerquake");
+    putPixel(639, 479, palette::lightRed);
+    const Framebuffer before = framebuffer();
+    // Someone's own file of the first name stays as it is.
+    std::ofstream("glimmerquake-001.png") << "mine";
+
+    EXPECT_EQ(saveScreenshot().value_or("<none>"), "glimmerquake-002.png");
+    EXPECT_EQ(saveScreenshot().value_or("<none>"), "glimmerquake-003.png");
+
+    EXPECT_EQ(fileBytes("glimmerquake-001.png"), "mine");
+    const std::optional<PalettePicture> saved = loadPalettePng("glimmerquake-002.png");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->width, 640);
+    EXPECT_EQ(saved->height, 480);
+    EXPECT_EQ(*saved, screenPicture());
+    EXPECT_EQ(saved->at(639, 479), palette::lightRed);
+    EXPECT_EQ(loadPalettePng("glimmerquake-003.png"), saved);
+    // The game sees nothing of it: the screen and its change marks are as they were.
+    EXPECT_TRUE(framebuffer().pixels == before.pixels);
+    EXPECT_EQ(framebuffer().revision, before.revision);
+    EXPECT_EQ(backend_.transcript(), "");
+}
+
+TEST_F(PalettePngTest, AScreenshotThatCannotBeMadeLeavesNoFile) {
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::create_directory("gone");
+    std::filesystem::current_path(folder / "gone");
+    std::filesystem::remove(folder / "gone"); // the working directory is deleted under the game
+    EXPECT_FALSE(saveScreenshot().has_value());
+    std::filesystem::current_path(folder);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+} // namespace

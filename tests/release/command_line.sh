@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real binary's command line: help and version print and leave, an unknown argument is one line on
+# standard error and code 64, and -C / --user-records choose the folder whose record file is played.
+# Help, version and a wrong command line need no display; the game itself asks its first question only
+# when it can show its window, so the runs that play go to a private Xvfb: level 0 writes a fresh record
+# file, and the input's end then stops the game with runtime error 100.
+source "$(dirname "$0")/support.bash"
+unset DISPLAY WAYLAND_DISPLAY
+export TERM=dumb
+
+# run_game ARGS...: exit code in $code, standard output in $scratch/out, standard error in $scratch/err.
+run_game() {
+  code=0
+  printf 'N\n500\n0\n' | "$GQ_BIN" "$@" >"$scratch/out" 2>"$scratch/err" || code=$?
+}
+
+run_game --help
+[ "$code" -eq 0 ] || fail "--help exits with $code"
+grep -q '^Usage: glimmerquake' "$scratch/out" || fail "--help prints no usage line"
+for topic in 'Keys in the window' 'PrintScreen' 'quarvel.dat' 'TERM' 'XDG_DATA_HOME' 'Exit status' '64 '; do
+  grep -qF -- "$topic" "$scratch/out" || fail "--help says nothing of '$topic'"
+done
+[ ! -s "$scratch/err" ] || fail "--help writes on standard error"
+if grep -q 'DATE:' "$scratch/out"; then fail "--help starts the dialogue"; fi
+
+run_game --version
+[ "$code" -eq 0 ] || fail "--version exits with $code"
+[ "$(cat "$scratch/out")" = "glimmerquake $GQ_VERSION" ] || fail "--version prints '$(cat "$scratch/out")'"
+
+# Each wrong command line: code 64, one line naming the argument and pointing to --help, nothing else.
+while IFS='|' read -r arguments named; do
+  read -ra words <<<"$arguments"
+  (cd "$scratch" && run_game "${words[@]}" && echo "$code" >"$scratch/code")
+  code=$(cat "$scratch/code")
+  [ "$code" -eq 64 ] || fail "'$arguments' exits with $code"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "'$arguments' writes $(wc -l <"$scratch/err") lines on standard error"
+  grep -qF -- "$named" "$scratch/err" || fail "'$arguments': the error line does not name '$named'"
+  grep -qF -- "--help" "$scratch/err" || fail "'$arguments': the error line does not point to --help"
+  [ ! -s "$scratch/out" ] || fail "'$arguments' writes on standard output"
+  [ ! -e "$scratch/quarvel.dat" ] || fail "'$arguments' started the game"
+done <<'CASES'
+--bogus|--bogus
+-x|-x
+play|play
+--help --frobnicate|--frobnicate
+-C|-C
+--directory|--directory
+-C somewhere --user-records|--user-records
+CASES
+
+# No argument and no display: one line on standard error, before any question.
+mkdir "$scratch/here" "$scratch/there"
+(cd "$scratch/here" && run_game && echo "$code" >"$scratch/code")
+[ "$(cat "$scratch/code")" -eq 1 ] || fail "a run without a display ends with $(cat "$scratch/code"), not 1"
+grep -q '^glimmerquake: cannot open the game window: ' "$scratch/err" || fail "without a display: '$(cat "$scratch/err")'"
+[ ! -s "$scratch/out" ] || fail "a run without a display asks its questions"
+
+start_display
+
+# No argument: the working directory's record file, as always.
+(cd "$scratch/here" && run_game && echo "$code" >"$scratch/code")
+[ "$(cat "$scratch/code")" -eq 100 ] || fail "a run without arguments ends with $(cat "$scratch/code"), not 100"
+[ -s "$scratch/here/quarvel.dat" ] || fail "a run without arguments writes no record file in the working directory"
+grep -q 'Glimmerquake (version 1.1)' "$scratch/out" || fail "a run without arguments shows no dialogue"
+
+# -C DIR, --directory DIR and --directory=DIR play in DIR and leave the working directory alone.
+for form in "-C $scratch/there" "--directory $scratch/there" "--directory=$scratch/there" "-C$scratch/there"; do
+  rm -f "$scratch/there/quarvel.dat"
+  read -ra words <<<"$form"
+  (cd "$scratch/here" && rm -f quarvel.dat && run_game "${words[@]}" && echo "$code" >"$scratch/code")
+  [ "$(cat "$scratch/code")" -eq 100 ] || fail "'$form' ends with $(cat "$scratch/code")"
+  [ -s "$scratch/there/quarvel.dat" ] || fail "'$form' writes no record file in the folder"
+  [ ! -e "$scratch/here/quarvel.dat" ] || fail "'$form' writes the record file in the working directory"
+done
+
+# A folder that cannot be entered: one line, code 66, no dialogue.
+run_game -C "$scratch/missing"
+[ "$code" -eq 66 ] || fail "-C with a missing folder exits with $code"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -qF "$scratch/missing" "$scratch/err" ||
+  fail "-C with a missing folder: '$(cat "$scratch/err")'"
+[ ! -s "$scratch/out" ] || fail "-C with a missing folder starts the game"
+
+# --user-records: $XDG_DATA_HOME/glimmerquake, else ~/.local/share/glimmerquake, made when missing.
+(cd "$scratch/here" && rm -f quarvel.dat && XDG_DATA_HOME="$scratch/data" run_game --user-records)
+[ -s "$scratch/data/glimmerquake/quarvel.dat" ] || fail "--user-records ignores XDG_DATA_HOME"
+(cd "$scratch/here" && unset XDG_DATA_HOME && HOME="$scratch/home" run_game --user-records)
+[ -s "$scratch/home/.local/share/glimmerquake/quarvel.dat" ] || fail "--user-records without XDG_DATA_HOME ignores HOME"
+(cd "$scratch/here" && XDG_DATA_HOME=relative HOME="$scratch/home2" run_game --user-records)
+[ -s "$scratch/home2/.local/share/glimmerquake/quarvel.dat" ] || fail "--user-records follows a relative XDG_DATA_HOME"
+[ ! -e "$scratch/here/quarvel.dat" ] || fail "--user-records writes the record file in the working directory"
+
+finish

@@ -1,0 +1,137 @@
+// The pictures the game makes of itself: its icons, drawn from the craft, and the README's screenshots,
+// played on the scripted back end.
+//   glimmerquake_pictures icons DIR              DIR/hicolor/NxN/apps/glimmerquake.png
+//   glimmerquake_pictures screenshots DIR        DIR/<scene>.png
+//   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws
+//   glimmerquake_pictures compare A B            fails unless both are the same indexed picture
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "flight/craft_picture.h"
+#include "platform/palette_png.h"
+#include "scenes.h"
+
+namespace {
+
+constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+int writeIcons(const std::filesystem::path& folder) {
+    for (const int size : iconSizes) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const std::filesystem::path appFolder = folder / "hicolor" / name / "apps";
+        std::filesystem::create_directories(appFolder);
+        if (!savePalettePng(appFolder / "glimmerquake.png", craftPicture(size))) {
+            std::fprintf(stderr, "cannot write the %s icon in %s\n", name.c_str(), appFolder.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int writeScreenshots(const std::filesystem::path& folder) {
+    const std::vector<Scene> scenes = playScenes();
+    if (scenes.empty()) {
+        return 1;
+    }
+    std::filesystem::create_directories(folder);
+    for (const Scene& scene : scenes) {
+        const std::filesystem::path path = folder / (scene.name + ".png");
+        if (!savePalettePng(path, scene.picture)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
+
+// Where the two pictures first differ, and how many pixels do.
+std::string difference(const PalettePicture& expected, const PalettePicture& actual) {
+    if (expected.width != actual.width || expected.height != actual.height) {
+        return "it is " + std::to_string(expected.width) + " x " + std::to_string(expected.height) +
+               ", the game draws " + std::to_string(actual.width) + " x " + std::to_string(actual.height);
+    }
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < actual.height; ++y) {
+        for (int x = 0; x < actual.width; ++x) {
+            if (expected.at(x, y) != actual.at(x, y)) {
+                if (count++ == 0) {
+                    first = " (first at " + std::to_string(x) + "," + std::to_string(y) + ": colour " +
+                            std::to_string(expected.at(x, y)) + " in the file, " +
+                            std::to_string(actual.at(x, y)) + " drawn)";
+                }
+            }
+        }
+    }
+    return std::to_string(count) + " pixels differ" + first;
+}
+
+int checkScreenshots(const std::filesystem::path& folder) {
+    const std::vector<Scene> scenes = playScenes();
+    if (scenes.empty()) {
+        return 1;
+    }
+    int failures = 0;
+    for (const Scene& scene : scenes) {
+        const std::filesystem::path path = folder / (scene.name + ".png");
+        const std::optional<PalettePicture> committed = loadPalettePng(path);
+        if (!committed) {
+            std::fprintf(stderr, "%s: missing, or not an indexed PNG in the game's palette\n", path.c_str());
+            ++failures;
+        } else if (*committed != scene.picture) {
+            std::fprintf(stderr, "%s: not what the game draws: %s\n", path.c_str(),
+                         difference(*committed, scene.picture).c_str());
+            ++failures;
+        }
+    }
+    if (failures != 0) {
+        std::fprintf(stderr, "run `make screenshots` to draw them again, and look at the change\n");
+        return 1;
+    }
+    std::printf("%zu screenshots match what the game draws\n", scenes.size());
+    return 0;
+}
+
+int comparePictures(const std::filesystem::path& first, const std::filesystem::path& second) {
+    const std::optional<PalettePicture> a = loadPalettePng(first);
+    const std::optional<PalettePicture> b = loadPalettePng(second);
+    if (!a || !b) {
+        std::fprintf(stderr, "%s is not an indexed PNG in the game's palette\n",
+                     (!a ? first : second).c_str());
+        return 1;
+    }
+    if (*a != *b) {
+        std::fprintf(stderr, "%s and %s differ: %s\n", first.c_str(), second.c_str(),
+                     difference(*a, *b).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "compare") {
+        return comparePictures(argv[2], argv[3]);
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s icons|screenshots|check-screenshots DIR, or compare A B\n", argv[0]);
+        return 64;
+    }
+    const std::string_view mode = argv[1];
+    const std::filesystem::path folder = std::filesystem::absolute(argv[2]);
+    if (mode == "icons") {
+        return writeIcons(folder);
+    }
+    if (mode == "screenshots") {
+        return writeScreenshots(folder);
+    }
+    if (mode == "check-screenshots") {
+        return checkScreenshots(folder);
+    }
+    std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
+    return 64;
+}

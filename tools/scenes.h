@@ -1,0 +1,16 @@
+// The README's screenshots: short scripted runs of the whole game, each caught at one moment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/palette_png.h"
+
+struct Scene {
+    std::string name; // the file's name without .png
+    PalettePicture picture;
+};
+
+// Plays every scene in a fresh temporary folder (the runs write a record file) and returns the pictures;
+// empty when a run did not reach its moment.
+std::vector<Scene> playScenes();
