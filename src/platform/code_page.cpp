@@ -1,6 +1,7 @@
 // Code page 437 as one table of what each byte shows as, and the UTF-8 that carries those characters.
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -69,20 +70,37 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The bytes beyond ASCII (the control glyphs, ⌂ and the upper half) ordered by the character each shows
+// as, for looking a typed character up.
+struct ShownByte {
+    char32_t character;
+    uint8_t byte;
+};
+constexpr bool standsForItself(std::size_t byte) { return byte >= 0x20 && byte < 0x7F; }
+constexpr std::size_t glyphBytes = 256 - 1 - (0x7F - 0x20); // all but 0x00 and printable ASCII
+
+constexpr std::array<ShownByte, glyphBytes> byCharacter = [] {
+    std::array<ShownByte, glyphBytes> entries{};
+    std::size_t next = 0;
+    for (std::size_t byte = 1; byte < shownAs.size(); ++byte) {
+        if (!standsForItself(byte)) {
+            entries[next++] = {shownAs[byte], static_cast<uint8_t>(byte)};
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ShownByte& a, const ShownByte& b) { return a.character < b.character; });
+    return entries;
+}();
+
 // The byte that shows as c; ASCII, controls included, stands for itself.
 char pcByteFor(char32_t c) {
     if (c < 0x80) {
         return static_cast<char>(c);
     }
-    for (std::size_t byte = 1; byte < shownAs.size(); ++byte) {
-        if (byte >= 0x20 && byte < 0x7F) {
-            continue; // ASCII was answered above
-        }
-        if (shownAs[byte] == c) {
-            return static_cast<char>(byte);
-        }
-    }
-    return unknown;
+    const auto found =
+        std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+                         [](const ShownByte& entry, char32_t key) { return entry.character < key; });
+    return found != byCharacter.end() && found->character == c ? static_cast<char>(found->byte) : unknown;
 }
 
 struct Decoded {
