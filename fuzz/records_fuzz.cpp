@@ -1,0 +1,186 @@
+// A record file of any bytes at the end of a successful mission: the game's record steps run on the
+// scripted back end in a scratch folder, and what they print and leave in the file is checked.
+//
+// An input is a short mission header and then the record file itself:
+//   byte 0       the level flown, '1' + byte % 4
+//   bytes 1-4    the speed setting, little-endian
+//   byte 5       n, the length of the name the player types
+//   n bytes      the name line as typed (without its Enter; a line end in it is dropped, as a terminal
+//                hands over one line at a time)
+//   the rest     "quarvel.dat"
+// A header cut short reads as zeros.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "flow/game_run.h"
+#include "flow/game_settings.h"
+#include "fuzz_support.h"
+#include "platform/scripted/scripted_backend.h"
+#include "records/record_table.h"
+
+namespace {
+
+using fuzzcheck::require;
+
+constexpr std::string_view listingHead = "\n"
+                                         "       NAME      LEVEL  SPEED\n"
+                                         "   ============  =====  =====\n";
+
+struct Mission {
+    char level;
+    int32_t speedSetting;
+    std::string typedName;
+    std::string file;
+};
+
+Mission missionOf(const uint8_t* data, std::size_t size) {
+    std::size_t at = 0;
+    const auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    Mission mission;
+    mission.level = static_cast<char>('1' + next() % 4);
+    uint32_t speed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        speed |= static_cast<uint32_t>(next()) << shift;
+    }
+    mission.speedSetting = static_cast<int32_t>(speed);
+    const std::size_t nameBytes = next();
+    for (std::size_t i = 0; i < nameBytes && at < size; ++i) {
+        const char c = static_cast<char>(next());
+        if (c != '\n') {
+            mission.typedName += c;
+        }
+    }
+    mission.file.assign(reinterpret_cast<const char*>(data) + at, size - at);
+    return mission;
+}
+
+// One scratch folder for the whole fuzzing run, entered for each input and left again, so that the
+// paths libFuzzer was given keep their meaning.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerquake-fuzz-XXXXXX").string();
+        require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder", pattern);
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+class InScratchFolder {
+  public:
+    InScratchFolder() : home_(std::filesystem::current_path()) {
+        static const ScratchFolder folder;
+        std::filesystem::current_path(folder.path());
+    }
+    ~InScratchFolder() { std::filesystem::current_path(home_); }
+
+  private:
+    std::filesystem::path home_;
+};
+
+void writeRecordFile(const std::string& bytes) {
+    std::ofstream out(std::string(recordFileName), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    require(out.good(), "the record file could not be written");
+}
+
+std::string readRecordFile() {
+    std::ifstream in(std::string(recordFileName), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The game as it stands at the record steps of a new run after the mission.
+void startRecordSteps(const Mission& mission) {
+    RecordTable = RecordTableValues{};
+    recordPlace = 0;
+    playerName.clear();
+    recordFile = RecordFile{};
+    GameSettings.levelDigit = mission.level;
+    GameSettings.speedSetting = mission.speedSetting;
+}
+
+// A program that ended inside the record steps leaves its file open; this process goes on to the next
+// input, so the handle is let go here.
+void releaseRecordFile() {
+    if (recordFile.handle >= 0) {
+        ::close(recordFile.handle);
+        recordFile = RecordFile{};
+    }
+}
+
+std::string describe(const Mission& mission, int code, const std::string& transcript) {
+    return "level " + std::string(1, mission.level) + ", speed " + std::to_string(mission.speedSetting) +
+           ", file of " + std::to_string(mission.file.size()) + " bytes, exit code " + std::to_string(code) +
+           "; transcript:\n" + transcript;
+}
+
+// The table as listed: a line per entry, in order, the whole listing ended by a line end.
+void checkListing(std::string_view listing, const std::string& detail) {
+    require(listing.starts_with(" 1 "), "the listing does not begin with entry 1", detail);
+    std::size_t from = 0;
+    for (char entry = '2'; entry <= '7'; ++entry) {
+        from = listing.find(std::string{'\n', ' ', entry, ' '}, from);
+        require(from != std::string_view::npos, "an entry of the table is not listed", detail);
+        ++from;
+    }
+    require(listing.ends_with('\n'), "the listing does not end with a line end", detail);
+}
+
+void checkRun(const Mission& mission, int code, const std::string& transcript, const std::string& fileAfter) {
+    const std::string detail = describe(mission, code, transcript);
+    if (mission.file.size() % recordSize != 0) {
+        require(code == 100, "a file that is no whole number of records does not end with error 100", detail);
+        require(transcript.find(listingHead) == std::string::npos, "a file cut short was listed", detail);
+        require(fileAfter == mission.file, "a file cut short was changed", detail);
+        return;
+    }
+    require(code == -1, "the record steps ended the program", detail);
+    require(fileAfter.size() == mission.file.size() + recordSize || fileAfter.size() == mission.file.size(),
+            "the record steps wrote other than one record", detail);
+    require(fileAfter.compare(0, mission.file.size(), mission.file) == 0, "earlier records were changed",
+            detail);
+    require(!fileAfter.empty(), "a success on a fresh table was not recorded", detail);
+    const auto* last = reinterpret_cast<const uint8_t*>(fileAfter.data() + fileAfter.size() - recordSize);
+    require(decodeRecordTable(std::span<const uint8_t, recordSize>(last, recordSize)) == RecordTable,
+            "the file's last record is not the table the game holds", detail);
+
+    // A name from the file may hold anything, a listing head too: what comes first is found by position.
+    const bool recorded = fileAfter.size() > mission.file.size();
+    const std::string before =
+        (recorded ? "\n Please type in your name: " + mission.typedName + "\n" : std::string()) +
+        std::string(listingHead);
+    require(transcript.starts_with(before), "the run did not begin with the name prompt and the listing head",
+            detail);
+    checkListing(std::string_view(transcript).substr(before.size()), detail);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const Mission mission = missionOf(data, size);
+    const InScratchFolder inFolder;
+    writeRecordFile(mission.file);
+    startRecordSteps(mission);
+
+    ScriptedBackend backend;
+    backend.queueLine(mission.typedName);
+    const int code = runScripted(backend, [] { recordSuccess(); });
+    releaseRecordFile();
+    checkRun(mission, code, backend.transcript(), readRecordFile());
+    return 0;
+}
