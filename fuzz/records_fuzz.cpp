@@ -141,6 +141,44 @@ void checkListing(std::string_view listing, const std::string& detail) {
     require(listing.ends_with('\n'), "the listing does not end with a line end", detail);
 }
 
+RecordTableValues lastTableOf(const std::string& file) {
+    if (file.size() < recordSize) {
+        return RecordTableValues{};
+    }
+    const auto* last =
+        reinterpret_cast<const uint8_t*>(file.data() + file.size() / recordSize * recordSize) - recordSize;
+    return decodeRecordTable(std::span<const uint8_t, recordSize>(last, recordSize));
+}
+
+// The place a new level takes by the seven tests in their order (a later one that holds wins), 0 for none.
+int placeFor(const RecordTableValues& table, char newLevel) {
+    const auto code = [](char c) { return static_cast<uint8_t>(c); };
+    int place = code(newLevel) > code(table.levels[0]) ? 1 : 0;
+    for (int k = 2; k <= 7; ++k) {
+        if (code(table.levels[k - 2]) >= code(newLevel) && code(newLevel) > code(table.levels[k - 1])) {
+            place = k;
+        }
+    }
+    return place;
+}
+
+// The table the game holds after the steps: the one read, with the new entry's level and speed at its
+// place and the entries below moved down one. The new entry's name is the player's, however typed.
+void checkTable(const Mission& mission, const RecordTableValues& read, int place, const std::string& detail) {
+    RecordTableValues expected = read;
+    if (place != 0) {
+        for (int k = 7; k > place; --k) {
+            expected.names[k - 1] = read.names[k - 2];
+            expected.levels[k - 1] = read.levels[k - 2];
+            expected.speeds[k - 1] = read.speeds[k - 2];
+        }
+        expected.names[place - 1] = RecordTable.names[place - 1];
+        expected.levels[place - 1] = mission.level;
+        expected.speeds[place - 1] = lowWordSigned(mission.speedSetting);
+    }
+    require(RecordTable == expected, "the new entry was not placed by the ranking rules", detail);
+}
+
 void checkRun(const Mission& mission, int code, const std::string& transcript, const std::string& fileAfter) {
     const std::string detail = describe(mission, code, transcript);
     if (mission.file.size() % recordSize != 0) {
@@ -150,17 +188,19 @@ void checkRun(const Mission& mission, int code, const std::string& transcript, c
         return;
     }
     require(code == -1, "the record steps ended the program", detail);
-    require(fileAfter.size() == mission.file.size() + recordSize || fileAfter.size() == mission.file.size(),
-            "the record steps wrote other than one record", detail);
+    const int place = placeFor(lastTableOf(mission.file), mission.level);
+    const bool recorded = place != 0;
+    require(fileAfter.size() == mission.file.size() + (recorded ? recordSize : 0),
+            recorded ? "a new entry was not written as one record"
+                     : "a table without a new entry was written",
+            detail);
     require(fileAfter.compare(0, mission.file.size(), mission.file) == 0, "earlier records were changed",
             detail);
-    require(!fileAfter.empty(), "a success on a fresh table was not recorded", detail);
-    const auto* last = reinterpret_cast<const uint8_t*>(fileAfter.data() + fileAfter.size() - recordSize);
-    require(decodeRecordTable(std::span<const uint8_t, recordSize>(last, recordSize)) == RecordTable,
-            "the file's last record is not the table the game holds", detail);
+    checkTable(mission, lastTableOf(mission.file), place, detail);
+    require(lastTableOf(fileAfter) == RecordTable, "the file's last record is not the table the game holds",
+            detail);
 
     // A name from the file may hold anything, a listing head too: what comes first is found by position.
-    const bool recorded = fileAfter.size() > mission.file.size();
     const std::string before =
         (recorded ? "\n Please type in your name: " + mission.typedName + "\n" : std::string()) +
         std::string(listingHead);

@@ -10,8 +10,6 @@ build="$(cd "$1" && pwd)"
 runs="$2"
 seed="${FUZZ_SEED:-437}"
 
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/glimmerquake-fuzz-corpus-XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
 failures="$build/fuzz-failures"
 mkdir -p "$failures"
 
@@ -21,11 +19,13 @@ declare -A options=([records_fuzz]="-max_len=7400 -len_control=0" [code_page_fuz
                     [speed_answer_fuzz]="-max_len=64")
 
 # The game flushes the record file to the disk at every close, which costs more than the rest of a run:
-# the record target keeps its scratch folder in memory where the machine has a memory file system.
-fuzz_tmp="${TMPDIR:-/tmp}"
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  fuzz_tmp=/dev/shm
-fi
+# the targets' scratch folders go to a memory file system where the machine has one. A target that fails
+# leaves its folder behind; the trap clears it.
+memory=/dev/shm
+[ -d "$memory" ] && [ -w "$memory" ] || memory="${TMPDIR:-/tmp}"
+scratch="$(mktemp -d "$memory/glimmerquake-fuzz-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/tmp"
 
 status=0
 for target in records_fuzz code_page_fuzz speed_answer_fuzz; do
@@ -34,7 +34,7 @@ for target in records_fuzz code_page_fuzz speed_answer_fuzz; do
   log="$scratch/$target.log"
   start=$(date +%s%N)
   # shellcheck disable=SC2086 # the options are words
-  if TMPDIR="$fuzz_tmp" "$build/fuzz/$target" -runs="$runs" -seed="$seed" ${options[$target]} \
+  if TMPDIR="$scratch/tmp" "$build/fuzz/$target" -runs="$runs" -seed="$seed" ${options[$target]} \
        -artifact_prefix="$failures/$target-" -print_final_stats=1 "$scratch/$target" >"$log" 2>&1; then
     result=ok
   else
@@ -46,7 +46,9 @@ for target in records_fuzz code_page_fuzz speed_answer_fuzz; do
   printf '%-18s %s inputs run in %d.%d s (seed %s): %s\n' "$target" "${done_runs:-?}" \
     $((tenths / 10)) $((tenths % 10)) "$seed" "$result"
   if [ "$result" != ok ]; then
-    tail -n 40 "$log"
+    # The report from its first line (a failed check or a sanitizer's error) on.
+    first=$(grep -n -m1 -E '^check failed|ERROR: |runtime error' "$log" | cut -d: -f1 || true)
+    tail -n +"${first:-1}" "$log" | head -n 200
   fi
 done
 exit $status
