@@ -53,6 +53,8 @@ constexpr std::array<char32_t, 256> shownAs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
+static_assert(std::all_of(shownAs.begin(), shownAs.end(), [](char32_t c) { return c < 0x10000; }),
+              "every character of the page takes at most three bytes of UTF-8");
 
 constexpr char unknown = '?';
 
@@ -63,7 +65,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        // Every character of the table lies below U+10000.
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
@@ -91,6 +92,11 @@ constexpr std::array<ShownByte, glyphBytes> byCharacter = [] {
               [](const ShownByte& a, const ShownByte& b) { return a.character < b.character; });
     return entries;
 }();
+static_assert(std::adjacent_find(byCharacter.begin(), byCharacter.end(),
+                                 [](const ShownByte& a, const ShownByte& b) {
+                                     return a.character == b.character;
+                                 }) == byCharacter.end(),
+              "no two bytes show as the same character");
 
 // The byte that shows as c; ASCII, controls included, stands for itself.
 char pcByteFor(char32_t c) {
