@@ -6,7 +6,8 @@ set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps
-               desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot)
+               desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
+               clang libclang-rt-14-dev)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;

@@ -1,6 +1,7 @@
 // Code page 437 as one table of what each byte shows as, and the UTF-8 that carries those characters.
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@ namespace {
 
 // The character each byte shows as on the PC's screen. 0x00 shows as a blank; the control bytes
 // 0x01-0x1F and 0x7F show as the glyphs the PC's character set draws for them.
+// clang-format off
 constexpr std::array<char32_t, 256> shownAs = {
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -50,6 +52,9 @@ constexpr std::array<char32_t, 256> shownAs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
+static_assert(std::all_of(shownAs.begin(), shownAs.end(), [](char32_t c) { return c < 0x10000; }),
+              "every character of the page takes at most three bytes of UTF-8");
 
 constexpr char unknown = '?';
 
@@ -60,27 +65,48 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        // Every character of the table lies below U+10000.
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
+// The bytes beyond ASCII (the control glyphs, ⌂ and the upper half) ordered by the character each shows
+// as, for looking a typed character up.
+struct ShownByte {
+    char32_t character;
+    uint8_t byte;
+};
+constexpr bool standsForItself(std::size_t byte) { return byte >= 0x20 && byte < 0x7F; }
+constexpr std::size_t glyphBytes = 256 - 1 - (0x7F - 0x20); // all but 0x00 and printable ASCII
+
+constexpr std::array<ShownByte, glyphBytes> byCharacter = [] {
+    std::array<ShownByte, glyphBytes> entries{};
+    std::size_t next = 0;
+    for (std::size_t byte = 1; byte < shownAs.size(); ++byte) {
+        if (!standsForItself(byte)) {
+            entries[next++] = {shownAs[byte], static_cast<uint8_t>(byte)};
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ShownByte& a, const ShownByte& b) { return a.character < b.character; });
+    return entries;
+}();
+static_assert(std::adjacent_find(byCharacter.begin(), byCharacter.end(),
+                                 [](const ShownByte& a, const ShownByte& b) {
+                                     return a.character == b.character;
+                                 }) == byCharacter.end(),
+              "no two bytes show as the same character");
+
 // The byte that shows as c; ASCII, controls included, stands for itself.
 char pcByteFor(char32_t c) {
     if (c < 0x80) {
         return static_cast<char>(c);
     }
-    for (std::size_t byte = 1; byte < shownAs.size(); ++byte) {
-        if (byte >= 0x20 && byte < 0x7F) {
-            continue; // ASCII was answered above
-        }
-        if (shownAs[byte] == c) {
-            return static_cast<char>(byte);
-        }
-    }
-    return unknown;
+    const auto found =
+        std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+                         [](const ShownByte& entry, char32_t key) { return entry.character < key; });
+    return found != byCharacter.end() && found->character == c ? static_cast<char>(found->byte) : unknown;
 }
 
 struct Decoded {

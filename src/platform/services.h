@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <version>
 
 // ---- Widths ---------------------------------------------------------------------------------
 // The game works in 32 bits and hands the services 16-bit values; every such cut goes through these.
@@ -91,7 +92,27 @@ uint16_t randomBelow(uint16_t n);
 
 // ---- Console --------------------------------------------------------------------------------
 // Every console operation that fails ends the program with the runtime error line; `where` names the caller.
+#ifdef __cpp_lib_source_location
 using CodeLocation = std::source_location;
+#else
+// Compilers whose library lacks std::source_location (clang 14 with libstdc++) get the same two answers
+// from the builtins that std::source_location is made of.
+class CodeLocation {
+  public:
+    constexpr CodeLocation() = default;
+    static constexpr CodeLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE()) {
+        return CodeLocation(file, line);
+    }
+    constexpr const char* file_name() const { return file_; }
+    constexpr unsigned line() const { return line_; }
+
+  private:
+    constexpr CodeLocation(const char* file, unsigned line) : file_(file), line_(line) {}
+    const char* file_ = "";
+    unsigned line_ = 0;
+};
+#endif
 
 // Clears the text screen, cursor to the top-left.
 void consoleClear(CodeLocation where = CodeLocation::current());

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs under fuzz/corpus/: a few of each kind that the targets should start from.
+
+The record seeds follow records_fuzz.cpp's layout: level byte, speed (4 bytes, little-endian), name length,
+name, then the record file; a record is 7 name slots of 256 bytes (length byte, characters, zeros), 7 level
+characters and 7 little-endian 16-bit speeds.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def record(entries):
+    names = b"".join(bytes([len(n)]) + n + bytes(255 - len(n)) for n, _, _ in entries)
+    levels = bytes(level for _, level, _ in entries)
+    speeds = b"".join(struct.pack("<h", speed) for _, _, speed in entries)
+    return names + levels + speeds
+
+
+FRESH = record([(b"N\\A", ord("0"), 0)] * 7)
+
+
+def mission(level, speed, typed, file):
+    return bytes([level - 1]) + struct.pack("<i", speed) + bytes([len(typed)]) + typed + file
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+hostile = record([
+    (b"\x1b]0;owned\x07", ord("4"), 500),
+    (b"\x1b]52;c;ZWNobyBoaQ==\x07", ord("4"), -1),
+    (b"\x1b[2J\x1b[H 1 fake", ord("3"), 32767),
+    (b"a\x00b\xffc", ord("\x1b"), -32768),
+    (b"Zo\x89 \x8fngstr\x94m", ord("2"), 40),
+    (b"\n\r\x7f" + b"x" * 200, 0, 1500),
+    (b"N\\A", ord("0"), 0),
+])
+top = record([(b"Ace", ord("4"), 100)] * 7)
+
+write("records_fuzz", "fresh-file", mission(1, 500, "Zoë Ångström".encode(), FRESH))
+write("records_fuzz", "empty-file", mission(4, 0, b"Ace", b""))
+write("records_fuzz", "hostile-names", mission(3, 750, b"\x1b[31mRed\xc3", FRESH + hostile))
+write("records_fuzz", "no-place", mission(4, 1500, b"unused", top))
+write("records_fuzz", "torn-tail", mission(2, 250, b"Torn", FRESH + b"\x01"))
+write("records_fuzz", "short-file", mission(2, 250, b"Short", FRESH[:100]))
+
+write("code_page_fuzz", "accents", "Zoë Ångström".encode())
+write("code_page_fuzz", "every-byte", bytes(range(256)))
+write("code_page_fuzz", "escapes", b"\x1b]52;c;eA==\x07\x1b[2J")
+write("code_page_fuzz", "bad-utf8", b"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\xff\x80\xe2\x82")
+write("code_page_fuzz", "outside", "😀€ł☺⌂←".encode())
+
+for name, answer in [("decimal", b"500"), ("hex", b"  -$1F4"), ("largest", b"+2147483647"),
+                     ("all-ones", b"$FFFFFFFF"), ("too-large", b"00000000002147483648"),
+                     ("not-a-number", b"12x"), ("trailing-blank", b"750 ")]:
+    write("speed_answer_fuzz", name, answer)
