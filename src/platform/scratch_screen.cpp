@@ -9,7 +9,7 @@ struct SavedScreen {
     DrawingState style;
 };
 
-ScratchScreen::ScratchScreen() : saved_(std::make_unique<SavedScreen>(framebuffer(), drawingState())) {
+ScratchScreen::ScratchScreen() : saved_(std::make_unique<SavedScreen>(SavedScreen{framebuffer(), drawingState()})) {
     Framebuffer& screen = framebuffer();
     screen.pixels.fill(0);
     DrawingState& style = drawingState();

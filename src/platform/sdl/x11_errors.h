@@ -10,7 +10,7 @@ void ignoreErrorsAboutClosedWindows();
 
 // From now on (the window has just opened): `displayLost` is called when the connection to the X server
 // breaks, from inside whatever X call found out. It must not return.
-void watchForLostWindow(SDL_Window* window, [[noreturn]] void (*displayLost)());
+void watchForLostWindow(SDL_Window* window, void (*displayLost)());
 // The window is closing on the game's own wish: nothing more to watch.
 void stopWatchingWindow();
 // True once the X server has reported the watched window gone (errors about it, after it was destroyed
