@@ -14,27 +14,25 @@ level_prompt=" Please type in the required difficulty level: "
 closing_prompt=" Press enter to continue...."
 play_time_line='^ You have played the game at level 1 for 00 minute\(s\) [0-5][0-9] second\(s\)$'
 
-# ---- No display: code 1, and not a byte after the last prompt ----
+# ---- No display: code 1 and one line on standard error, before any question ----
 mkdir -p "$gq_work/piped"
 status=0
 printf 'N\n500\n1\n' |
   (cd "$gq_work/piped" && env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$GQ_BIN") \
     >"$gq_work/piped.out" 2>"$gq_work/piped.err" || status=$?
 [ "$status" = 1 ] || fail "without a display the game ended with $status, not 1"
-[ ! -s "$gq_work/piped.err" ] || fail "without a display the game wrote to standard error: $(cat "$gq_work/piped.err")"
-tail -c ${#level_prompt} "$gq_work/piped.out" | cmp -s - <(printf %s "$level_prompt") ||
-  fail "without a display the output does not end with the level prompt; its last line: \"$(tail -n 1 "$gq_work/piped.out")\""
+[ ! -s "$gq_work/piped.out" ] || fail "without a display the game asked: $(head -c 300 "$gq_work/piped.out")"
+grep -qx 'glimmerquake: cannot open the game window: .*' "$gq_work/piped.err" && [ "$(wc -l <"$gq_work/piped.err")" = 1 ] ||
+  fail "without a display standard error holds: $(cat "$gq_work/piped.err")"
 
 start_game "$gq_work/headless" -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-answer "$sound_prompt" N
-answer "$speed_prompt" 500
-answer "$level_prompt" 1
 wait_game_end 20
 [ "$gq_exit_code" = 1 ] || fail "without a display the game in the terminal ended with $gq_exit_code, not 1"
-[ "$(last_terminal_line)" = "${level_prompt}1" ] ||
-  fail "without a display the terminal shows more after the answer to the level prompt:
+[ "$(terminal_text)" = "$(cat "$gq_work/piped.err")" ] ||
+  fail "without a display the terminal shows more than the one line:
 $(terminal_text | tail -n 5)"
-echo "no display: exit code 1 after the dialogue"
+[ ! -e "$gq_work/headless/quarvel.dat" ] || fail "without a display a record file was written"
+echo "no display: exit code 1 before the first question"
 
 # ---- With a display ----
 start_xvfb 1600x1200x24
