@@ -40,18 +40,6 @@ int placeFor(const Table& table, char newLevel) {
     return place;
 }
 
-Table withNewEntry(Table table, int place, const std::string& name, char level, int16_t speed) {
-    for (int k = 7; k > place; --k) {
-        table.names[k - 1] = table.names[k - 2];
-        table.levels[k - 1] = table.levels[k - 2];
-        table.speeds[k - 1] = table.speeds[k - 2];
-    }
-    table.names[place - 1] = name;
-    table.levels[place - 1] = level;
-    table.speeds[place - 1] = speed;
-    return table;
-}
-
 // Right-aligned by characters: the PC text has one byte a character, its UTF-8 form may have more.
 std::string rightAligned(const std::string& pcText, std::size_t width) {
     const std::string shown = pcTextToUtf8(pcText);

@@ -24,18 +24,6 @@ using RecordSharing = RecordFolderTest;
 const Table startTable{
     {"Vera", "Ivan", "Mo", "N\\A", "N\\A", "N\\A", "N\\A"}, "4320000", {1500, 500, -3, 0, 0, 0, 0}};
 
-Table entered(Table table, int place, const std::string& name, char level, int16_t speed) {
-    for (int k = 7; k > place; --k) {
-        table.names[k - 1] = table.names[k - 2];
-        table.levels[k - 1] = table.levels[k - 2];
-        table.speeds[k - 1] = table.speeds[k - 2];
-    }
-    table.names[place - 1] = name;
-    table.levels[place - 1] = level;
-    table.speeds[place - 1] = speed;
-    return table;
-}
-
 void appendRaw(const Bytes& record) {
     std::ofstream out("quarvel.dat", std::ios::binary | std::ios::app);
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
@@ -55,10 +43,10 @@ const Table fours{{"E1", "E2", "E3", "E4", "E5", "E6", "E7"}, "4444444", {1, 2, 
 
 const Meanwhile meanwhileCases[] = {
     // Nothing changed: Ann goes where she was placed.
-    {"NothingChanged", [] {}, entered(startTable, 3, "Ann", '3', 700), true},
+    {"NothingChanged", [] {}, withNewEntry(startTable, 3, "Ann", '3', 700), true},
     // Zed's level-4 win came first: Ann is placed below it, in the table as it now stands.
-    {"AnotherWinRecorded", [] { appendRaw(handRecord(entered(startTable, 3, "Zed", '4', 90))); },
-     entered(entered(startTable, 3, "Zed", '4', 90), 4, "Ann", '3', 700), true},
+    {"AnotherWinRecorded", [] { appendRaw(handRecord(withNewEntry(startTable, 3, "Zed", '4', 90))); },
+     withNewEntry(withNewEntry(startTable, 3, "Zed", '4', 90), 4, "Ann", '3', 700), true},
     // The level answer 0 in the other game: Ann's entry goes into the fresh table, after its 7 records.
     {"FreshFileMade",
      [] {
@@ -67,7 +55,7 @@ const Meanwhile meanwhileCases[] = {
              appendRaw(handRecord(freshTable()));
          }
      },
-     entered(freshTable(), 1, "Ann", '3', 700), true},
+     withNewEntry(freshTable(), 1, "Ann", '3', 700), true},
     // The table filled up with higher levels: no place is left, nothing is written, the table is listed.
     {"NoPlaceLeft", [] { appendRaw(handRecord(fours)); }, fours, false},
 };

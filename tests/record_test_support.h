@@ -63,6 +63,19 @@ inline RecordTableValues toValues(const Table& table) {
     return values;
 }
 
+// The table with a new entry at `place` (1 to 7) and the entries below it moved down one.
+inline Table withNewEntry(Table table, int place, const std::string& name, char level, int16_t speed) {
+    for (int k = 7; k > place; --k) {
+        table.names[k - 1] = table.names[k - 2];
+        table.levels[k - 1] = table.levels[k - 2];
+        table.speeds[k - 1] = table.speeds[k - 2];
+    }
+    table.names[place - 1] = name;
+    table.levels[place - 1] = level;
+    table.speeds[place - 1] = speed;
+    return table;
+}
+
 // One record laid out by hand: the name slot of entry i at 256 (i - 1), a length byte and then the
 // characters, zeros behind them; the level characters from 1792; the speeds, low byte first, from 1799.
 inline Bytes handRecord(const Table& table) {
