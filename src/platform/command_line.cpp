@@ -60,12 +60,12 @@ Environment:
   SDL_AUDIODRIVER
 
 Exit status:
-  0        a normal run
-  1        the window cannot be opened
+  0        a normal run, also when the window was closed or lost
+  1        no window can be opened (said before the first question)
   2 to 162 "Runtime error NNN at ..." on a failed file or console operation
   64       an option the game does not know
   66       the records' folder cannot be made or entered
-  130      the window was closed, or Ctrl+C pressed
+  130      Ctrl+C pressed
 )";
 
 CommandLine usageError(std::string message) {
