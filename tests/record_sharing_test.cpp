@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "record_test_support.h"
 
@@ -208,40 +211,93 @@ TEST_F(RecordSharing, TwoGamesAtTheNamePromptBothKeepTheirWins) {
     }
 }
 
-// A game killed at a random moment of its append, also while a full disk cuts its write short: every
-// later game lists the table and records its win, and the file is whole again after it.
+// A game killed at a random moment of its append, also while a full disk cuts its write short (a file-size
+// limit, or a small tmpfs that is really full): every later game lists the table and records its win, no
+// earlier record is lost, and the file is whole again after it.
+enum class Disk : uint8_t { roomy, fileSizeLimit, fullTmpfs };
+
 struct KillCase {
     const char* label;
-    bool fullDisk;
+    Disk disk;
+};
+
+// A tmpfs of 64 KiB mounted in the test's folder for the test's life; mounting needs root.
+class SmallTmpfs {
+  public:
+    explicit SmallTmpfs(const std::filesystem::path& at) : at_(at) {
+        std::filesystem::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) {
+            std::filesystem::current_path(at_.parent_path());
+            ::umount2(at_.c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return mounted_; }
+
+    // Takes every byte left, so that the record file cannot grow by a whole record.
+    void fill() const {
+        const int filler = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::vector<char> block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+    }
+    void empty() const { std::filesystem::remove(at_ / "filler"); }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
 };
 
 class KilledAppend : public RecordFolderTest, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
-    const bool fullDisk = GetParam().fullDisk;
-    std::mt19937 random(fullDisk ? 101 : 202);
+    const Disk disk = GetParam().disk;
+    std::optional<SmallTmpfs> tmpfs;
+    if (disk == Disk::fullTmpfs) {
+        tmpfs.emplace(folder_ / "disk");
+        if (!tmpfs->mounted()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+        }
+        std::filesystem::current_path(folder_ / "disk");
+    }
+    std::mt19937 random(static_cast<unsigned>(disk) * 101 + 7);
     std::uniform_int_distribution<int> delayUs(0, 1500);
-    Bytes history = concat({handRecord(freshTable()), handRecord(startTable)});
+    const Bytes history = concat({handRecord(freshTable()), handRecord(startTable)});
     int killedMidway = 0;
+    int endedOnAFullDisk = 0;
     for (int round = 0; round < 200; ++round) {
+        if (tmpfs) {
+            tmpfs->empty();
+        }
         writeRecordFileBytes(history);
+        if (tmpfs) {
+            tmpfs->fill();
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (fullDisk) {
+            if (disk == Disk::fileSizeLimit) {
                 // The disk takes only part of the record: the write is cut short, then cut back.
-                rlimit tight{static_cast<rlim_t>(history.size() + 900), static_cast<rlim_t>(history.size() + 900)};
+                const auto limit = static_cast<rlim_t>(history.size() + 900);
+                const rlimit tight{limit, limit};
                 ::setrlimit(RLIMIT_FSIZE, &tight);
             }
             ScriptedBackend backend;
             backend.queueLine("Killed");
-            runScripted(backend, [] { recordSteps('2', 5); });
-            ::_exit(0);
+            const int code = runScripted(backend, [] { recordSteps('2', 5); });
+            ::_exit(code == -1 ? 0 : code);
         }
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         killedMidway += WIFSIGNALED(status) ? 1 : 0;
+        endedOnAFullDisk += WIFEXITED(status) && WEXITSTATUS(status) == 101 ? 1 : 0;
+        if (tmpfs) {
+            tmpfs->empty();
+        }
 
         const Bytes left = readRecordFileBytes();
         ASSERT_GE(left.size(), history.size()) << "round " << round << ": an earlier record was lost";
@@ -256,12 +312,16 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
         const Bytes after = readRecordFileBytes();
         ASSERT_EQ(after.size() % 1813, 0u) << "round " << round;
     }
-    // The moments must fall inside the run often enough to mean something.
+    // The moments must fall inside the run often enough to mean something, and a full disk must really
+    // have cut the writes short of the runs that were not killed.
     EXPECT_GT(killedMidway, 20);
+    EXPECT_EQ(endedOnAFullDisk > 0, disk != Disk::roomy) << endedOnAFullDisk << " runs ended with 101";
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordSharing, KilledAppend,
-                         ::testing::Values(KillCase{"AnyMoment", false}, KillCase{"FullDisk", true}),
+                         ::testing::Values(KillCase{"AnyMoment", Disk::roomy},
+                                           KillCase{"FileSizeLimit", Disk::fileSizeLimit},
+                                           KillCase{"FullTmpfs", Disk::fullTmpfs}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
