@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t groundLine = 431;
-
 // The thrust level in force, applied once more.
 void applyThrustLevel() {
     if (FlightState.thrustLevel == 0) {
@@ -84,7 +82,7 @@ void finishCrash() {
 }
 
 void finishLanding() {
-    if (FlightState.fuel >= 149) {
+    if (enoughFuelToTakeOff(FlightState.fuel)) {
         missionSucceeded = 1;
     }
     erasePanelValues();
@@ -114,11 +112,11 @@ void flyCraft() {
     FlightState.thrustLevel = 0;
     do {
         runTick();
-    } while (FlightState.craftY <= 430 && quitRequested == 0);
+    } while (aboveGround(FlightState.craftY) && quitRequested == 0);
     drawCraft();
-    if (FlightState.craftY > groundLine) {
+    if (belowGround(FlightState.craftY)) {
         finishCrash();
-    } else if (FlightState.craftY == groundLine) {
+    } else if (onGround(FlightState.craftY)) {
         finishLanding();
     }
     // Quit in mid-air: the flight screen stays as it is.

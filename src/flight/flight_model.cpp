@@ -57,7 +57,7 @@ void applyThrust(int16_t power) {
     FlightState.distance -= (10 - power) * 10;
     // From the fuel just burnt, even when it is below 0 for the moment.
     FlightState.mass = FlightState.fuel * 3 + 300;
-    if (FlightState.craftY <= 430) {
+    if (aboveGround(FlightState.craftY)) {
         FlightState.speed = (FlightState.gravityStep - power) * 25;
     } else {
         FlightState.speed = 0;

@@ -44,11 +44,11 @@ void playLandingTune() {
 
 // Called on every pass of a wait loop; tunePlayed keeps it to one tune per screen.
 void playOutcomeTune() {
-    if (tunePlayed == 0 && FlightState.craftY >= 432) {
+    if (tunePlayed == 0 && belowGround(FlightState.craftY)) {
         playCrashTune();
         tunePlayed = 1;
     }
-    if (tunePlayed == 0 && FlightState.craftY == 431) {
+    if (tunePlayed == 0 && onGround(FlightState.craftY)) {
         playLandingTune();
         tunePlayed = 1;
     }

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int16_t groundLine = 431;
-constexpr int16_t fuelToTakeOff = 149;
-
 void runMenuUntilQuit() {
     starsDrawn = 0;
     do {
@@ -49,9 +46,9 @@ void recordSuccess() {
     // later landing short of fuel, q in mid-air). openRecordFile reads the table only for a landing with
     // enough fuel to take off, and the steps after it need the table read and the file open, so the
     // success is handed over as such a landing.
-    if (lastY != groundLine || lastFuel < fuelToTakeOff) {
-        lastY = groundLine;
-        lastFuel = fuelToTakeOff;
+    if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
+        lastY = lowWordSigned(groundLine);
+        lastFuel = lowWordSigned(fuelToTakeOff);
     }
     // The steps hold the open file here, from its opening to its closing; a run that ends on the way lets
     // it go when it leaves this scope.

@@ -11,4 +11,4 @@ struct GameSettingsValues {
 extern GameSettingsValues GameSettings;
 
 extern uint8_t quitRequested;    // q pressed in the title menu or in flight; ends the menu loop
-extern uint8_t missionSucceeded; // some flight of this run landed with at least 149 litres
+extern uint8_t missionSucceeded; // some flight of this run landed with fuel enough to take off

@@ -4,6 +4,8 @@
 
 #include "records/record_table.h"
 
+#include "flight/flight_model.h"
+
 namespace {
 
 // The current record as openRecordFile read it, to tell whether another game changed the table since.
@@ -107,7 +109,7 @@ void createRecordFile() {
 
 void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
     // Only a craft standing on the ground line with fuel enough to take off again earns a place.
-    if (lastY != 431 || lastFuel < 149) {
+    if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
         return;
     }
     // Deliberate change: a first win in a folder without a record file is not lost. The file is made as
