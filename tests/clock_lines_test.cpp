@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "flow/clock_stamps.h"
-#include "flow/driver.h"
+#include "flow/game_run.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"

@@ -10,8 +10,8 @@
 #include "flight/flight_loop.h"
 #include "flight/flight_model.h"
 #include "flight_support.h"
-#include "flow/driver.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/services.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "flight/flight_model.h"
-#include "flow/driver.h"
 #include "flow/game_run.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "records/record_table.h"
 #include "support/dialogue_golden.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "flow/driver.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
@@ -236,18 +236,18 @@ std::string upToLevelPrompt() {
     return upTo(pass("Y", "500", ""), " Please type in the required difficulty level: ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, ClosedInput,
-    ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
-                      ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
-                      ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()}));
+INSTANTIATE_TEST_SUITE_P(Prompts, ClosedInput,
+                         ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
+                                           ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
+                                           ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()}));
 
 // Input that ends at the closing message's "Press enter" is no failure: the run is over, the program
 // ends as after Enter, also after restarts of the dialogue.
 TEST(SetupDialogue, EndOfInputAtTheClosingMessageEndsWithCode0) {
     const Outcome once = play({"Y", "500", "1"}, "q", true);
     EXPECT_EQ(once.code, 0);
-    EXPECT_TRUE(golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing("") + clear(), once.transcript));
+    EXPECT_TRUE(
+        golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing("") + clear(), once.transcript));
 
     const Outcome restarted = play({"Y", "500", "9", "N", "20", "2"}, "q", true);
     EXPECT_EQ(restarted.code, 0);

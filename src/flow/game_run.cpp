@@ -4,7 +4,7 @@
 
 #include "flight/flight_model.h"
 #include "flow/clock_stamps.h"
-#include "flow/driver.h"
+#include "flow/closing_message.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
 #include "records/record_table.h"
@@ -21,6 +21,8 @@ void runMenuUntilQuit() {
 
 } // namespace
 
+ClockStamp playStartTime{0, 0, 0};
+
 void runGame() {
     consoleClear();
     startGraphics(graphicsUnitCode);
@@ -31,7 +33,7 @@ void runGame() {
 void finishRun() {
     graphicsClose();
     consoleClear();
-    reportPlayTime();
+    reportPlayTime(playStartTime);
     if (missionSucceeded == 1) {
         recordSuccess();
     }

@@ -1,6 +1,8 @@
 // The program's entry, and the home of the set-up answers and the two run flags.
-#include "flow/driver.h"
+#include "flow/program.h"
+
 #include "flow/game_settings.h"
+#include "flow/setup_dialogue.h"
 #include "platform/services.h"
 
 GameSettingsValues GameSettings;
