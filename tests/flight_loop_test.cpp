@@ -46,8 +46,8 @@ std::function<void(FlightWatch&, const TickRecord&)> playerPresses(std::vector<P
 struct FlightSetup {
     char level = '1';
     int32_t speed = 110;
-    uint8_t soundOn = 0;
-    uint8_t missionBefore = 0;
+    bool soundOn = false;
+    bool missionBefore = false;
 };
 
 // A flight as the title menu's b starts it, on a screen that has just been opened.
@@ -78,7 +78,7 @@ struct TrajectoryCase {
     int32_t finalY;
     Outcome outcome;
     int32_t fuelAfter;
-    uint8_t missionAfter;
+    bool missionAfter;
 };
 
 const TrajectoryCase trajectoryCases[] = {
@@ -174,7 +174,7 @@ TEST_P(TrajectoryTest, CraftFallsAndEndsAsThePlayerSteers) {
     EXPECT_EQ(missionSucceeded, c.missionAfter);
     const bool quitKeyTyped = std::any_of(c.presses.begin(), c.presses.end(),
                                           [](const Press& press) { return press.keys.ends_with('q'); });
-    EXPECT_EQ(quitRequested, quitKeyTyped ? 1 : 0);
+    EXPECT_EQ(quitRequested, quitKeyTyped);
     switch (c.outcome) {
     case Outcome::crashed:
         EXPECT_EQ(FlightState.distance, -1);
@@ -410,7 +410,7 @@ TEST(FlightOutcomeTest, CrashPanelShowsMinusOneAndZeros) {
     ASSERT_TRUE(watch.pausedAfterFlight);
     const Picture panel = expectedPanel({"-1", "0", "0", "0", "0"}, {red, red, green, green, green});
     EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 139, 5, 76)), "");
-    EXPECT_EQ(missionSucceeded, 1) << "a crash leaves an earlier success standing";
+    EXPECT_TRUE(missionSucceeded) << "a crash leaves an earlier success standing";
     EXPECT_EQ(watch.tones().back().hz, 100) << "the crash tune ends the flight";
 }
 
@@ -487,7 +487,7 @@ TEST_F(FlightGameTest, TheRoadOfASuccessfulFlight) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 431);
     EXPECT_EQ(FlightState.fuel, 2010);
-    EXPECT_EQ(missionSucceeded, 1);
+    EXPECT_TRUE(missionSucceeded);
     EXPECT_EQ(describeHeights(fallenHeights(watch.ticks)),
               describeHeights(joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431))));
     EXPECT_NE(watch.transcript().find(" You successfully completed the mission!\n"), std::string::npos)
@@ -511,7 +511,7 @@ TEST_F(FlightGameTest, QuitInMidAirEndsTheMenuLoop) {
     const int exitCode = runEntry(watch, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 102);
-    EXPECT_EQ(missionSucceeded, 0);
+    EXPECT_FALSE(missionSucceeded);
     EXPECT_EQ(watch.transcript().find("successfully"), std::string::npos);
     EXPECT_TRUE(watch.tones().empty());
 }
@@ -532,7 +532,7 @@ TEST_F(FlightGameTest, KeyThatEndsAFailedLandingIsTheMenusNextKey) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 15), 2) << "two flights";
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 880), 1) << "the failure pause";
-    EXPECT_EQ(missionSucceeded, 0);
+    EXPECT_FALSE(missionSucceeded);
     EXPECT_EQ(FlightState.craftY, 12) << "the second flight ended on q in its first tick";
     // Menu 1, four ticks 8, the landing screen 1, menu 1, the quitting tick 2.
     EXPECT_EQ(backend.keyTests(), 13U);

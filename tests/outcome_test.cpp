@@ -64,7 +64,7 @@ std::vector<Tone> landingTune(uint64_t shortMs, uint64_t lastMs) {
     return tune;
 }
 
-void setOutcomeState(uint8_t soundOn, int32_t speedSetting, int32_t craftY, int32_t fuel) {
+void setOutcomeState(bool soundOn, int32_t speedSetting, int32_t craftY, int32_t fuel) {
     GameSettings = {soundOn, speedSetting, '1'};
     FlightState = {};
     FlightState.craftY = craftY;
@@ -95,17 +95,17 @@ class OutcomeTuneTest : public testing::TestWithParam<TuneCase> {};
 TEST_P(OutcomeTuneTest, PlaysTheTuneOnceToneByTone) {
     const TuneCase c = GetParam();
     ScriptedBackend backend;
-    uint8_t playedAfterFirst = 0;
+    bool playedAfterFirst = false;
     runEntry(backend, [&] {
         setOutcomeState(1, c.speedSetting, c.craftY, 100);
-        tunePlayed = 0;
+        tunePlayed = false;
         playOutcomeTune();
         playedAfterFirst = tunePlayed;
         playOutcomeTune();
     });
     EXPECT_EQ(tonesOf(backend), c.tones) << describe(tonesOf(backend));
     EXPECT_FALSE(backend.toneSounding()) << "the speaker is switched off after the tune";
-    EXPECT_EQ(playedAfterFirst, c.tones.empty() ? 0 : 1);
+    EXPECT_EQ(playedAfterFirst, !c.tones.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +138,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     });
     EXPECT_EQ(backend.keyTests() - testsBefore, 4U) << "the screen is drawn until the key is waiting";
     EXPECT_EQ(tonesOf(backend), crashTune(1000, 3000)) << describe(tonesOf(backend));
-    EXPECT_EQ(tunePlayed, 1);
+    EXPECT_TRUE(tunePlayed);
     EXPECT_EQ(pictureDifference(Picture{}, Picture::ofScreen()), "") << "after the crash screen";
     EXPECT_FALSE(backend.keyWaiting()) << "the line read takes the key and the Enter";
 
@@ -189,11 +189,11 @@ TEST(CrashScreenTest, SoundOffPlaysNothing) {
     runEntry(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(0, 500, 432, 0);
-        tunePlayed = 1;
+        tunePlayed = true;
         showCrash();
     });
     EXPECT_TRUE(backend.tones().empty());
-    EXPECT_EQ(tunePlayed, 0);
+    EXPECT_FALSE(tunePlayed);
     EXPECT_EQ(backend.virtualMs(), 0U);
 }
 
@@ -218,7 +218,7 @@ TEST(LandingScreenTest, ShowsItsMessageOverTheLandedCraft) {
 
 struct LandingCase {
     const char* name;
-    uint8_t soundOn;
+    bool soundOn;
     int32_t fuel;
     std::string keys;
     std::vector<uint16_t> pauses; // after the tune
@@ -243,8 +243,8 @@ TEST_P(LandingOutcomeTest, TakesOffOrFailsByTheFuelLeft) {
         drawFinalFlightScreen();
         showLanding();
     });
-    const std::size_t tuneTones = c.soundOn == 1 ? 13 : 0;
-    EXPECT_EQ(tonesOf(backend), c.soundOn == 1 ? landingTune(625, 1500) : std::vector<Tone>{})
+    const std::size_t tuneTones = c.soundOn ? 13 : 0;
+    EXPECT_EQ(tonesOf(backend), c.soundOn ? landingTune(625, 1500) : std::vector<Tone>{})
         << describe(tonesOf(backend));
     ASSERT_GE(backend.pauses.size(), tuneTones);
     const std::vector<uint16_t> after(backend.pauses.begin() + static_cast<long>(tuneTones),

@@ -137,7 +137,7 @@ void recordAfterLastFlight() {
     GameSettings.speedSetting = 40000;
     FlightState.craftY = lastFlight.craftY;
     FlightState.fuel = lastFlight.fuel;
-    missionSucceeded = 1;
+    missionSucceeded = true;
     createRecordFile();
     recordSuccess();
     endProgram(0);

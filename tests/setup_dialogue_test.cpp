@@ -52,7 +52,7 @@ TEST(SetupDialogue, QuitFromTheFirstMenuGivesTheGoldenTranscript) {
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(
         golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), run.transcript));
-    EXPECT_EQ(GameSettings.soundOn, 1);
+    EXPECT_TRUE(GameSettings.soundOn);
     EXPECT_EQ(GameSettings.speedSetting, 500);
 }
 
@@ -64,7 +64,7 @@ TEST(SetupDialogue, AnAnswerThatIsNoLevelRestartsTheDialogue) {
     const std::string expected =
         pass("Y", "500", "5") + pass("n", "750 ", "1") + afterMenu('1') + closing() + clear() + clear();
     EXPECT_TRUE(golden::sameText(expected, run.transcript));
-    EXPECT_EQ(GameSettings.soundOn, 0);
+    EXPECT_FALSE(GameSettings.soundOn);
     EXPECT_EQ(GameSettings.speedSetting, 0) << "the speed is read anew on every pass";
 }
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LevelAnswer,
 
 struct SoundCase {
     std::vector<std::string> answers; // one per pass; every pass but the last restarts
-    uint8_t soundOn;
+    bool soundOn;
 };
 
 std::ostream& operator<<(std::ostream& out, const SoundCase& c) {
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, SoundAnswer,
 // The entry starts every run with the sound off, whatever an earlier run left.
 TEST(SetupDialogue, SoundStartsOffInEveryRun) {
     ASSERT_EQ(play({"Y", "500", "1", ""}, "q").code, 0);
-    ASSERT_EQ(GameSettings.soundOn, 1);
+    ASSERT_TRUE(GameSettings.soundOn);
     ASSERT_EQ(play({"yes", "500", "1", ""}, "q").code, 0);
-    EXPECT_EQ(GameSettings.soundOn, 0);
+    EXPECT_FALSE(GameSettings.soundOn);
 }
 
 // However often the player answers wrongly, the run ends once, with one closing message and one clear

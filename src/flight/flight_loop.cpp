@@ -29,7 +29,7 @@ void actOnFlightKey(uint8_t key) {
     } else if (key == 'C') {
         FlightState.craftY = groundLine + 1;
     } else if (key == 'q') {
-        quitRequested = 1;
+        quitRequested = true;
     }
 }
 
@@ -48,7 +48,7 @@ void handleKeysWithFuel() {
 // With the tanks empty only q still counts; every other key is read and dropped.
 void handleKeysWithoutFuel() {
     if (keyWaiting() && readKey() == 'q') {
-        quitRequested = 1;
+        quitRequested = true;
     }
 }
 
@@ -83,7 +83,7 @@ void finishCrash() {
 
 void finishLanding() {
     if (enoughFuelToTakeOff(FlightState.fuel)) {
-        missionSucceeded = 1;
+        missionSucceeded = true;
     }
     erasePanelValues();
     FlightState.distance = 0;
@@ -112,7 +112,7 @@ void flyCraft() {
     FlightState.thrustLevel = 0;
     do {
         runTick();
-    } while (aboveGround(FlightState.craftY) && quitRequested == 0);
+    } while (aboveGround(FlightState.craftY) && !quitRequested);
     drawCraft();
     if (belowGround(FlightState.craftY)) {
         finishCrash();

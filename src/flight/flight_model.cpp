@@ -38,8 +38,8 @@ void setStartFuel() {
 } // namespace
 
 void resetFlight() {
-    topBorderRestored = 0;
-    quitRequested = 0;
+    topBorderRestored = false;
+    quitRequested = false;
     FlightState.speed = 250;
     FlightState.distance = 4290;
     setStartFuel();

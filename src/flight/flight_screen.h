@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-extern uint8_t topBorderRestored;
+extern bool topBorderRestored; // the frame's top line is mended once per flight
 
 std::string numberText(int32_t value);
 // The five label texts in the current colour, size 1, horizontal (drawn green, erased black).

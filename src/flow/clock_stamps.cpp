@@ -46,7 +46,7 @@ ClockStamp printTimeStamp() {
 }
 
 void reportPlayTime(const ClockStamp& start) {
-    if (missionSucceeded == 1) {
+    if (missionSucceeded) {
         consoleWriteLine(" You successfully completed the mission!");
     }
     const TimeOfDay end = clockTime();

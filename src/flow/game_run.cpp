@@ -13,10 +13,10 @@
 namespace {
 
 void runMenuUntilQuit() {
-    starsDrawn = 0;
+    starsDrawn = false;
     do {
         runTitleMenu();
-    } while (quitRequested != 1);
+    } while (!quitRequested);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ void finishRun() {
     graphicsClose();
     consoleClear();
     reportPlayTime(playStartTime);
-    if (missionSucceeded == 1) {
+    if (missionSucceeded) {
         recordSuccess();
     }
     printClosingMessage();

@@ -6,14 +6,14 @@
 #include "platform/services.h"
 
 GameSettingsValues GameSettings;
-uint8_t quitRequested = 0;
-uint8_t missionSucceeded = 0;
+bool quitRequested = false;
+bool missionSucceeded = false;
 
 void runProgram() {
-    missionSucceeded = 0;
+    missionSucceeded = false;
     // Sound stays off until the player first answers Y, y, N or n. Set here, not only at load time,
     // because every run of the program starts from this entry.
-    GameSettings.soundOn = 0;
+    GameSettings.soundOn = false;
     runSetup();
     endProgram(0);
 }

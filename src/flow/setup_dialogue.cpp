@@ -40,9 +40,9 @@ void askSound() {
     consoleWrite(" Do you require sound? [Y/N]: ");
     const std::string answer = readAnswerLine();
     if (answer == "Y" || answer == "y") {
-        GameSettings.soundOn = 1;
+        GameSettings.soundOn = true;
     } else if (answer == "N" || answer == "n") {
-        GameSettings.soundOn = 0;
+        GameSettings.soundOn = false;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 extern std::string graphicsUnitCode; // stored by resetFlight, compared by startGraphics
-extern uint8_t starsDrawn;           // the starfield is drawn once per run
+extern bool starsDrawn;              // the starfield is drawn once per run
 
 void startGraphics(const std::string& code);
 void drawStarfield();
