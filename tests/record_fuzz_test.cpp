@@ -127,7 +127,7 @@ TEST_F(RecordFuzz, AnyFileGivesAListing) {
     for (int run = 0; run < 3000; ++run) {
         const Generated g = generate(random);
         writeRecordFileBytes(g.file);
-        RecordTable = RecordTableValues{};
+        RecordTable = RecordEntries{};
 
         ScriptedBackend backend;
         backend.queueLine(g.typedName);

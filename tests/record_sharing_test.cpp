@@ -208,7 +208,7 @@ TEST_F(RecordSharing, TwoGamesAtTheNamePromptBothKeepTheirWins) {
         }
         const Bytes file = readRecordFileBytes();
         ASSERT_EQ(file.size(), 4u * 1813u) << "round " << round;
-        const RecordTableValues last =
+        const RecordEntries last =
             decodeRecordTable(std::span<const uint8_t, 1813>(file.data() + 3 * 1813, 1813));
         // The higher level ranks first; at the same level the one recorded first stays above.
         const bool aFirst = levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
@@ -259,7 +259,7 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
         ASSERT_GE(left.size(), history.size()) << "round " << round << ": an earlier record was lost";
         ASSERT_TRUE(sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
 
-        RecordTable = RecordTableValues{};
+        RecordTable = RecordEntries{};
         ScriptedBackend next;
         next.queueLine("Next");
         ASSERT_EQ(runSteps(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"

@@ -24,7 +24,7 @@
 #include "records/record_table.h"
 
 // A table in a failure message: one "name/level/speed" per entry.
-inline void PrintTo(const RecordTableValues& table, std::ostream* out) {
+inline void PrintTo(const RecordEntries& table, std::ostream* out) {
     for (int i = 0; i < 7; ++i) {
         *out << (i == 0 ? "{" : ", ") << '"' << table.names[i] << "\"/";
         const auto level = static_cast<unsigned char>(table.levels[i]);
@@ -53,8 +53,8 @@ inline Table freshTable() {
     return {{"N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A"}, "0000000", {0, 0, 0, 0, 0, 0, 0}};
 }
 
-inline RecordTableValues toValues(const Table& table) {
-    RecordTableValues values;
+inline RecordEntries toValues(const Table& table) {
+    RecordEntries values;
     for (int i = 0; i < 7; ++i) {
         values.names[i] = table.names[i];
         values.levels[i] = table.levels[i];
@@ -179,7 +179,7 @@ class RecordFolderTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         std::filesystem::current_path(folder_);
-        RecordTable = RecordTableValues{};
+        RecordTable = RecordEntries{};
         recordPlace = 0;
         playerName.clear();
     }

@@ -5,7 +5,7 @@
 #include "flow/game_settings.h"
 #include "screens/title_menu.h"
 
-FlightStateValues FlightState;
+CraftState FlightState;
 
 namespace {
 

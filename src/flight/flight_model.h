@@ -14,7 +14,7 @@ constexpr bool onGround(int32_t craftY) { return craftY == groundLine; }
 constexpr bool belowGround(int32_t craftY) { return craftY > groundLine; }
 constexpr bool enoughFuelToTakeOff(int32_t fuel) { return fuel >= fuelToTakeOff; }
 
-struct FlightStateValues {
+struct CraftState {
     int32_t craftX = 0;
     int32_t craftY = 0; // top of the craft's glyph cells; see groundLine
     int32_t distance = 0;
@@ -25,7 +25,7 @@ struct FlightStateValues {
     int16_t thrustLevel = 0; // the thrust key in force, 0 to 9
     int16_t gravityStep = 0; // fall per tick before thrust: 10 or 12
 };
-extern FlightStateValues FlightState;
+extern CraftState FlightState;
 
 void resetFlight();
 void applyThrust(int16_t power);

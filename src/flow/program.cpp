@@ -5,7 +5,7 @@
 #include "flow/setup_dialogue.h"
 #include "platform/services.h"
 
-GameSettingsValues GameSettings;
+SetupAnswers GameSettings;
 bool quitRequested = false;
 bool missionSucceeded = false;
 
