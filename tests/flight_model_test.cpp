@@ -9,7 +9,7 @@
 #include "flight_support.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
-#include "screens/title_menu.h"
+#include "screens/graphics_start.h"
 
 namespace {
 

@@ -14,6 +14,8 @@ void drawPanelValues();
 void erasePanelValues();
 void drawGround();
 void drawTitleAndFrame();
+// The next restoreTopBorder mends the top border again: the start of a flight.
+void forgetTopBorder();
 void restoreTopBorder();
 void clearPlayScreen();
 void drawCraft();

@@ -45,6 +45,8 @@ void drawTitleAndFrame() {
 
 // The craft's first erase, at the top of the sky, cuts two gaps into the top border; this mends them.
 // Later erases stay below it, so once per flight is enough.
+void forgetTopBorder() { topBorderRestored = false; }
+
 void restoreTopBorder() {
     if (topBorderRestored) {
         return;

@@ -8,12 +8,13 @@
 #include "flow/game_settings.h"
 #include "platform/services.h"
 #include "records/record_table.h"
+#include "screens/graphics_start.h"
 #include "screens/title_menu.h"
 
 namespace {
 
 void runMenuUntilQuit() {
-    starsDrawn = false;
+    forgetStarfield();
     do {
         runTitleMenu();
     } while (!quitRequested);

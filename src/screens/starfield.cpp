@@ -11,6 +11,8 @@ constexpr int starCount = 499;
 
 } // namespace
 
+void forgetStarfield() { starsDrawn = false; }
+
 void drawStarfield() {
     setBackgroundColor(0);
     if (starsDrawn) {
