@@ -13,6 +13,8 @@
 #include "flow/game_settings.h"
 #include "flow/program.h"
 #include "platform/services.h"
+#include "support/game_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -52,9 +54,9 @@ struct FlightSetup {
 
 // A flight as the title menu's b starts it, on a screen that has just been opened.
 void fly(FlightWatch& watch, const FlightSetup& setup) {
-    runEntry(watch, [&] {
+    runScripted(watch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
-        FlightState = {};
+        resetGameState();
         GameSettings = {setup.soundOn, setup.speed, setup.level};
         missionSucceeded = setup.missionBefore;
         runFlight();
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FlightPaceTest,
 
 TEST(FlightPaceTest, TickPauseMultipliesInThirtyTwoBits) {
     PauseSnapshots backend;
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         GameSettings.speedSetting = 40000;
         tickPause(3); // 120000
         tickPause(0);
@@ -432,9 +434,9 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
     watch.onTick = playerPresses({{102, "q"}});
     uint64_t testsAtEnd = 0;
     Picture screen;
-    runEntry(watch, [&] {
+    runScripted(watch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
-        FlightState = {};
+        resetGameState();
         GameSettings = {0, 110, '1'};
         runFlight();
         testsAtEnd = watch.keyTests();
@@ -455,24 +457,10 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
 
 class FlightGameTest : public testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("glimmerquake-flight-" +
-                      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
-        std::filesystem::current_path(directory_);
-        FlightState = {};
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
+    void SetUp() override { resetGameState(); }
 
   private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
+    WorkingTempFolder folder_{"flight"};
 };
 
 TEST_F(FlightGameTest, TheRoadOfASuccessfulFlight) {
@@ -483,7 +471,7 @@ TEST_F(FlightGameTest, TheRoadOfASuccessfulFlight) {
     watch.queueKeys("b");
     watch.onTick = playerPresses({{422, "9"}});
     watch.keysAfterFlight("\rq");
-    const int exitCode = runEntry(watch, runProgram);
+    const int exitCode = runScripted(watch, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 431);
     EXPECT_EQ(FlightState.fuel, 2010);
@@ -508,7 +496,7 @@ TEST_F(FlightGameTest, QuitInMidAirEndsTheMenuLoop) {
     }
     watch.queueKeys("b");
     watch.onTick = playerPresses({{102, "q"}});
-    const int exitCode = runEntry(watch, runProgram);
+    const int exitCode = runScripted(watch, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 102);
     EXPECT_FALSE(missionSucceeded);
@@ -528,7 +516,7 @@ TEST_F(FlightGameTest, KeyThatEndsAFailedLandingIsTheMenusNextKey) {
     // b ends the landing screen, fails the take-off and starts the next flight, which q ends at once.
     backend.queueKeyAfterTests(9, 'b');
     backend.queueKeys("q");
-    const int exitCode = runEntry(backend, runProgram);
+    const int exitCode = runScripted(backend, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 15), 2) << "two flights";
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 880), 1) << "the failure pause";

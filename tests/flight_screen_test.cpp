@@ -71,7 +71,7 @@ void setPanel(int32_t distance, int32_t fuel, int32_t mass, int32_t speed, int32
 // Runs `body` with the graphics screen open and returns what the screen holds afterwards.
 Picture drawn(ScriptedBackend& backend, const std::function<void()>& body) {
     Picture result;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         body();
         result = Picture::ofScreen();

@@ -11,6 +11,7 @@
 #include "flight_support.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
+#include "support/game_state.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ std::vector<Tone> landingTune(uint64_t shortMs, uint64_t lastMs) {
 }
 
 void setOutcomeState(bool soundOn, int32_t speedSetting, int32_t craftY, int32_t fuel) {
+    resetGameState();
     GameSettings = {soundOn, speedSetting, '1'};
-    FlightState = {};
     FlightState.craftY = craftY;
     FlightState.fuel = fuel;
     FlightState.mass = fuel * 3 + 300;
@@ -96,7 +97,7 @@ TEST_P(OutcomeTuneTest, PlaysTheTuneOnceToneByTone) {
     const TuneCase c = GetParam();
     ScriptedBackend backend;
     bool playedAfterFirst = false;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         setOutcomeState(1, c.speedSetting, c.craftY, 100);
         tunePlayed = false;
         playOutcomeTune();
@@ -129,7 +130,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     backend.queueKeyAfterTests(3, '\r');
     Picture crashScreen;
     uint64_t testsBefore = 0;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 500, 440, 0);
         drawFinalFlightScreen();
@@ -146,7 +147,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     ASSERT_FALSE(backend.screens.empty());
     Picture expected;
     ScriptedBackend scratch;
-    runEntry(scratch, [&] {
+    runScripted(scratch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         drawGround();
         drawPanelLabels();
@@ -170,7 +171,7 @@ TEST(CrashScreenTest, KeyAlreadyWaitingRunsTheLoopOnceAndTheLineEndsOnEnter) {
     ScriptedBackend backend;
     backend.queueKeys("ab\rz");
     uint64_t testsBefore = 0;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 100, 432, 0);
         drawFinalFlightScreen();
@@ -186,7 +187,7 @@ TEST(CrashScreenTest, KeyAlreadyWaitingRunsTheLoopOnceAndTheLineEndsOnEnter) {
 TEST(CrashScreenTest, SoundOffPlaysNothing) {
     ScriptedBackend backend;
     backend.queueKeyAfterTests(5, '\r');
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(0, 500, 432, 0);
         tunePlayed = true;
@@ -203,7 +204,7 @@ TEST(LandingScreenTest, ShowsItsMessageOverTheLandedCraft) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
     Picture before;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 500, 431, 2010);
         drawFinalFlightScreen();
@@ -237,7 +238,7 @@ TEST_P(LandingOutcomeTest, TakesOffOrFailsByTheFuelLeft) {
     const LandingCase c = GetParam();
     PauseSnapshots backend;
     backend.queueKeys(c.keys);
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(c.soundOn, 500, 431, c.fuel);
         drawFinalFlightScreen();
@@ -286,7 +287,7 @@ void expectLegs(Picture& picture, uint8_t color) {
 TEST(TakeOffTest, UpperStageClimbsFromTheGroundLineOffTheTop) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, 2010, 500);
     });
@@ -329,7 +330,7 @@ TEST_P(TakeOffPauseTest, PausesAreSixteenBitProducts) {
     const PauseUnitCase c = GetParam();
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, c.fuelLeft, c.pauseUnit);
     });
@@ -347,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Units, TakeOffPauseTest,
 TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 30, 500, 100);
     });
@@ -360,7 +361,7 @@ TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {
 TEST(TakeOffTest, FailureShowsItsTextsForEightUnitsAndReadsNoKey) {
     PauseSnapshots backend;
     backend.queueKeys("k");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, 148, 500);
     });

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "record_test_support.h"
+#include "support/game_state.h"
 
 namespace recordtest {
 namespace {
@@ -90,21 +91,22 @@ TEST_P(ChangedMeanwhile, NewEntryGoesIntoTheTableAsItNowStands) {
         beforeAppend = readRecordFileBytes();
         return "Ann";
     });
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
     EXPECT_TRUE(unlockedWhileTyping);
 
     // The name is asked once; the listing shows the table as written.
-    EXPECT_EQ(backend.transcript(), namePrompt("Ann") + listingHead + [&] {
-        std::string rows;
-        for (int i = 0; i < 7; ++i) {
-            const std::string& name = c.expectedTable.names[i];
-            const std::string speed = std::to_string(c.expectedTable.speeds[i]);
-            rows += " " + std::to_string(i + 1) + " " + std::string(12 - name.size(), ' ') + name + "    " +
-                    c.expectedTable.levels[i] + "    " + std::string(4 - std::min<std::size_t>(4, speed.size()), ' ') +
-                    speed + "\n";
-        }
-        return rows;
-    }());
+    EXPECT_EQ(
+        backend.transcript(), namePrompt("Ann") + listingHead + [&] {
+            std::string rows;
+            for (int i = 0; i < 7; ++i) {
+                const std::string& name = c.expectedTable.names[i];
+                const std::string speed = std::to_string(c.expectedTable.speeds[i]);
+                rows += " " + std::to_string(i + 1) + " " + std::string(12 - name.size(), ' ') + name +
+                        "    " + c.expectedTable.levels[i] + "    " +
+                        std::string(4 - std::min<std::size_t>(4, speed.size()), ' ') + speed + "\n";
+            }
+            return rows;
+        }());
     const Bytes expected = c.written ? concat({beforeAppend, handRecord(c.expectedTable)}) : beforeAppend;
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), expected));
 }
@@ -211,7 +213,8 @@ TEST_F(RecordSharing, TwoGamesAtTheNamePromptBothKeepTheirWins) {
         const RecordEntries last =
             decodeRecordTable(std::span<const uint8_t, 1813>(file.data() + 3 * 1813, 1813));
         // The higher level ranks first; at the same level the one recorded first stays above.
-        const bool aFirst = levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
+        const bool aFirst =
+            levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
         EXPECT_EQ(last.names[0], aFirst ? nameA : nameB) << "round " << round;
         EXPECT_EQ(last.names[1], aFirst ? nameB : nameA) << "round " << round;
         EXPECT_EQ(last.levels[0], std::max(levelA, levelB));
@@ -241,7 +244,8 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
         if (pid == 0) {
             if (fullDisk) {
                 // The disk takes only part of the record: the write is cut short, then cut back.
-                rlimit tight{static_cast<rlim_t>(history.size() + 900), static_cast<rlim_t>(history.size() + 900)};
+                rlimit tight{static_cast<rlim_t>(history.size() + 900),
+                             static_cast<rlim_t>(history.size() + 900)};
                 ::setrlimit(RLIMIT_FSIZE, &tight);
             }
             ScriptedBackend backend;
@@ -257,14 +261,16 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
 
         const Bytes left = readRecordFileBytes();
         ASSERT_GE(left.size(), history.size()) << "round " << round << ": an earlier record was lost";
-        ASSERT_TRUE(sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
+        ASSERT_TRUE(
+            sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
 
-        RecordTable = RecordEntries{};
+        resetGameState();
         ScriptedBackend next;
         next.queueLine("Next");
-        ASSERT_EQ(runSteps(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"
-                                                                    << next.transcript();
-        ASSERT_NE(next.transcript().find("        Next    4       9\n"), std::string::npos) << next.transcript();
+        ASSERT_EQ(runScripted(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"
+                                                                      << next.transcript();
+        ASSERT_NE(next.transcript().find("        Next    4       9\n"), std::string::npos)
+            << next.transcript();
         const Bytes after = readRecordFileBytes();
         ASSERT_EQ(after.size() % 1813, 0u) << "round " << round;
     }

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "flow/game_settings.h"
@@ -14,6 +13,7 @@
 #include "platform/scripted/scripted_backend.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -181,17 +181,15 @@ TEST(SetupDialogue, ThousandsOfRestartsEndWithOneClosingMessage) {
 
 // The level answer 0 writes a fresh record file, shows nothing for it, and asks again.
 TEST(SetupDialogue, LevelZeroWritesAFreshRecordFileAndAsksAgain) {
-    const std::filesystem::path home = std::filesystem::current_path();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("gq_flow_level_zero_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    const Outcome run = play({"Y", "500", "0", "Y", "500", "0", "N", "500", "2", ""}, "q");
-    const bool written = std::filesystem::exists("quarvel.dat");
-    const auto size = written ? std::filesystem::file_size("quarvel.dat") : 0;
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
+    bool written = false;
+    std::uintmax_t size = 0;
+    Outcome run{};
+    {
+        const WorkingTempFolder folder("level-zero");
+        run = play({"Y", "500", "0", "Y", "500", "0", "N", "500", "2", ""}, "q");
+        written = std::filesystem::exists("quarvel.dat");
+        size = written ? std::filesystem::file_size("quarvel.dat") : 0;
+    }
 
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(written);
