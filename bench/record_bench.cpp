@@ -72,7 +72,7 @@ int main() {
     // 100,000 records of history: the fresh file copied record by record.
     {
         std::vector<uint8_t> all(static_cast<std::size_t>(recordSize) * 100000);
-        const RecordBytes fresh = encodeRecordTable(RecordTableValues{});
+        const RecordBytes fresh = encodeRecordTable(RecordEntries{});
         for (std::size_t r = 0; r < 100000; ++r) {
             std::copy(fresh.begin(), fresh.end(), all.begin() + static_cast<long>(r * recordSize));
         }

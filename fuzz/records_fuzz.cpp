@@ -105,7 +105,7 @@ std::string readRecordFile() {
 
 // The game as it stands at the record steps of a new run after the mission.
 void startRecordSteps(const Mission& mission) {
-    RecordTable = RecordTableValues{};
+    RecordTable = RecordEntries{};
     recordPlace = 0;
     playerName.clear();
     GameSettings.levelDigit = mission.level;
@@ -132,9 +132,9 @@ void checkListing(std::string_view listing, const std::string& detail) {
             "a control byte of the file reached the terminal", detail);
 }
 
-RecordTableValues lastTableOf(const std::string& file) {
+RecordEntries lastTableOf(const std::string& file) {
     if (file.size() < recordSize) {
-        return RecordTableValues{};
+        return RecordEntries{};
     }
     const auto* last =
         reinterpret_cast<const uint8_t*>(file.data() + file.size() / recordSize * recordSize) - recordSize;
@@ -142,7 +142,7 @@ RecordTableValues lastTableOf(const std::string& file) {
 }
 
 // The place a new level takes by the seven tests in their order (a later one that holds wins), 0 for none.
-int placeFor(const RecordTableValues& table, char newLevel) {
+int placeFor(const RecordEntries& table, char newLevel) {
     const auto code = [](char c) { return static_cast<uint8_t>(c); };
     int place = code(newLevel) > code(table.levels[0]) ? 1 : 0;
     for (int k = 2; k <= 7; ++k) {
@@ -155,8 +155,8 @@ int placeFor(const RecordTableValues& table, char newLevel) {
 
 // The table the game holds after the steps: the one read, with the new entry's level and speed at its
 // place and the entries below moved down one. The new entry's name is the player's, however typed.
-void checkTable(const Mission& mission, const RecordTableValues& read, int place, const std::string& detail) {
-    RecordTableValues expected = read;
+void checkTable(const Mission& mission, const RecordEntries& read, int place, const std::string& detail) {
+    RecordEntries expected = read;
     if (place != 0) {
         for (int k = 7; k > place; --k) {
             expected.names[k - 1] = read.names[k - 2];

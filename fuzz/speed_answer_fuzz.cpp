@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/driver.h"
+#include "flow/speed_answer.h"
 #include "fuzz_support.h"
 
 namespace {

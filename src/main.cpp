@@ -4,7 +4,7 @@
 #include <string>
 
 #include "flight/craft_picture.h"
-#include "flow/driver.h"
+#include "flow/program.h"
 #include "platform/backend.h"
 #include "platform/command_line.h"
 #include "platform/sdl/display_check.h"

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 
-#include "flow/clock_stamps.h"
-#include "flow/driver.h"
+#include "flow/game_run.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
@@ -117,5 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayTimeCase{{23, 59, 50, 0}, 20 * second, "23:59:50", "00", "20"},
                       PlayTimeCase{{23, 50, 0, 0}, 20 * minute + 30 * second, "23:50:00", "20", "30"},
                       PlayTimeCase{{22, 0, 0, 0}, 3 * hour, "22:00:00", "180", "00"}));
+
+// A player who takes ten seconds over every line typed in the dialogue.
+class SlowTypist : public ScriptedBackend {
+  public:
+    std::optional<std::string> consoleReadLine() override {
+        ScriptedBackend::pauseMs(10000);
+        return ScriptedBackend::consoleReadLine();
+    }
+};
+
+// After an answer that is no level the dialogue asks again under a new time line, and the play time
+// counts from that one: the time spent on the wrong answers is no play.
+TEST(PlayStart, IsTheTimeLineOfTheLastPass) {
+    SlowTypist backend;
+    backend.setStartClock({12, 0, 0, 0}, {2022, 3, 7, 1});
+    for (const char* line : {"Y", "500", "9", "Y", "500", "1", ""}) {
+        backend.queueLine(line);
+    }
+    backend.queueKeys("q");
+    ASSERT_EQ(runScripted(backend, runProgram), 0);
+    const std::string& transcript = backend.transcript();
+    EXPECT_NE(transcript.find(" TIME: 12:00:00\n"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find(" TIME: 12:00:30\n"), std::string::npos) << transcript;
+    EXPECT_EQ(playStartTime.hour, 12);
+    EXPECT_EQ(playStartTime.minute, 0);
+    EXPECT_EQ(playStartTime.second, 30);
+    EXPECT_NE(transcript.find(" for 00 minute(s) 30 second(s)\n"), std::string::npos) << transcript;
+}
 
 } // namespace

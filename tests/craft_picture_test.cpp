@@ -50,7 +50,7 @@ TEST_F(CraftPictureTest, AtFullSizeIsTheFlightScreensCraftExactly) {
     const PalettePicture screen = screenPicture();
     const Bounds s = contentOf(screen);
     installBackend(backend_);
-    FlightState = FlightStateValues{};
+    FlightState = CraftState{};
 
     const PalettePicture icon = craftPicture(64);
     ASSERT_EQ(icon.width, 64);
@@ -104,7 +104,7 @@ TEST_F(CraftPictureTest, LeavesTheScreenTheStyleAndTheFlightAsTheyWere) {
     setColor(9);
     drawLine(0, 0, 639, 479);
     setTextStyle(TextDirection::vertical, 3);
-    FlightState = FlightStateValues{1, 2, 3, 4, 5, 6, 7, 8, 10};
+    FlightState = CraftState{1, 2, 3, 4, 5, 6, 7, 8, 10};
     const Framebuffer before = framebuffer();
 
     craftPicture(64);
@@ -112,7 +112,7 @@ TEST_F(CraftPictureTest, LeavesTheScreenTheStyleAndTheFlightAsTheyWere) {
     EXPECT_TRUE(framebuffer().pixels == before.pixels);
     EXPECT_EQ(framebuffer().changed, before.changed);
     EXPECT_EQ(framebuffer().revision, before.revision);
-    const FlightStateValues expected{1, 2, 3, 4, 5, 6, 7, 8, 10};
+    const CraftState expected{1, 2, 3, 4, 5, 6, 7, 8, 10};
     EXPECT_EQ(std::memcmp(&FlightState, &expected, sizeof expected), 0);
     // The colour and the text style in force before still draw the same text.
     drawText(300, 100, "GQ");

@@ -10,9 +10,11 @@
 #include "flight/flight_loop.h"
 #include "flight/flight_model.h"
 #include "flight_support.h"
-#include "flow/driver.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/services.h"
+#include "support/game_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -46,15 +48,15 @@ std::function<void(FlightWatch&, const TickRecord&)> playerPresses(std::vector<P
 struct FlightSetup {
     char level = '1';
     int32_t speed = 110;
-    uint8_t soundOn = 0;
-    uint8_t missionBefore = 0;
+    bool soundOn = false;
+    bool missionBefore = false;
 };
 
 // A flight as the title menu's b starts it, on a screen that has just been opened.
 void fly(FlightWatch& watch, const FlightSetup& setup) {
-    runEntry(watch, [&] {
+    runScripted(watch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
-        FlightState = {};
+        resetGameState();
         GameSettings = {setup.soundOn, setup.speed, setup.level};
         missionSucceeded = setup.missionBefore;
         runFlight();
@@ -78,7 +80,7 @@ struct TrajectoryCase {
     int32_t finalY;
     Outcome outcome;
     int32_t fuelAfter;
-    uint8_t missionAfter;
+    bool missionAfter;
 };
 
 const TrajectoryCase trajectoryCases[] = {
@@ -174,7 +176,7 @@ TEST_P(TrajectoryTest, CraftFallsAndEndsAsThePlayerSteers) {
     EXPECT_EQ(missionSucceeded, c.missionAfter);
     const bool quitKeyTyped = std::any_of(c.presses.begin(), c.presses.end(),
                                           [](const Press& press) { return press.keys.ends_with('q'); });
-    EXPECT_EQ(quitRequested, quitKeyTyped ? 1 : 0);
+    EXPECT_EQ(quitRequested, quitKeyTyped);
     switch (c.outcome) {
     case Outcome::crashed:
         EXPECT_EQ(FlightState.distance, -1);
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FlightPaceTest,
 
 TEST(FlightPaceTest, TickPauseMultipliesInThirtyTwoBits) {
     PauseSnapshots backend;
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         GameSettings.speedSetting = 40000;
         tickPause(3); // 120000
         tickPause(0);
@@ -410,7 +412,7 @@ TEST(FlightOutcomeTest, CrashPanelShowsMinusOneAndZeros) {
     ASSERT_TRUE(watch.pausedAfterFlight);
     const Picture panel = expectedPanel({"-1", "0", "0", "0", "0"}, {red, red, green, green, green});
     EXPECT_EQ(pictureDifference(panel, watch.firstPauseAfterFlight.only(90, 139, 5, 76)), "");
-    EXPECT_EQ(missionSucceeded, 1) << "a crash leaves an earlier success standing";
+    EXPECT_TRUE(missionSucceeded) << "a crash leaves an earlier success standing";
     EXPECT_EQ(watch.tones().back().hz, 100) << "the crash tune ends the flight";
 }
 
@@ -432,9 +434,9 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
     watch.onTick = playerPresses({{102, "q"}});
     uint64_t testsAtEnd = 0;
     Picture screen;
-    runEntry(watch, [&] {
+    runScripted(watch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
-        FlightState = {};
+        resetGameState();
         GameSettings = {0, 110, '1'};
         runFlight();
         testsAtEnd = watch.keyTests();
@@ -455,24 +457,10 @@ TEST(FlightOutcomeTest, QuitLeavesTheCraftDrawnWhereItStopped) {
 
 class FlightGameTest : public testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("glimmerquake-flight-" +
-                      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
-        std::filesystem::current_path(directory_);
-        FlightState = {};
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
+    void SetUp() override { resetGameState(); }
 
   private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
+    WorkingTempFolder folder_{"flight"};
 };
 
 TEST_F(FlightGameTest, TheRoadOfASuccessfulFlight) {
@@ -483,11 +471,11 @@ TEST_F(FlightGameTest, TheRoadOfASuccessfulFlight) {
     watch.queueKeys("b");
     watch.onTick = playerPresses({{422, "9"}});
     watch.keysAfterFlight("\rq");
-    const int exitCode = runEntry(watch, runProgram);
+    const int exitCode = runScripted(watch, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 431);
     EXPECT_EQ(FlightState.fuel, 2010);
-    EXPECT_EQ(missionSucceeded, 1);
+    EXPECT_TRUE(missionSucceeded);
     EXPECT_EQ(describeHeights(fallenHeights(watch.ticks)),
               describeHeights(joined(heightsFrom(12, 10, 422), heightsFrom(423, 1, 431))));
     EXPECT_NE(watch.transcript().find(" You successfully completed the mission!\n"), std::string::npos)
@@ -508,10 +496,10 @@ TEST_F(FlightGameTest, QuitInMidAirEndsTheMenuLoop) {
     }
     watch.queueKeys("b");
     watch.onTick = playerPresses({{102, "q"}});
-    const int exitCode = runEntry(watch, runProgram);
+    const int exitCode = runScripted(watch, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(FlightState.craftY, 102);
-    EXPECT_EQ(missionSucceeded, 0);
+    EXPECT_FALSE(missionSucceeded);
     EXPECT_EQ(watch.transcript().find("successfully"), std::string::npos);
     EXPECT_TRUE(watch.tones().empty());
 }
@@ -528,11 +516,11 @@ TEST_F(FlightGameTest, KeyThatEndsAFailedLandingIsTheMenusNextKey) {
     // b ends the landing screen, fails the take-off and starts the next flight, which q ends at once.
     backend.queueKeyAfterTests(9, 'b');
     backend.queueKeys("q");
-    const int exitCode = runEntry(backend, runProgram);
+    const int exitCode = runScripted(backend, runProgram);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 15), 2) << "two flights";
     EXPECT_EQ(std::count(backend.pauses.begin(), backend.pauses.end(), 880), 1) << "the failure pause";
-    EXPECT_EQ(missionSucceeded, 0);
+    EXPECT_FALSE(missionSucceeded);
     EXPECT_EQ(FlightState.craftY, 12) << "the second flight ended on q in its first tick";
     // Menu 1, four ticks 8, the landing screen 1, menu 1, the quitting tick 2.
     EXPECT_EQ(backend.keyTests(), 13U);

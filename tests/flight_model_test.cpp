@@ -9,7 +9,8 @@
 #include "flight_support.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
-#include "screens/title_menu.h"
+#include "screens/graphics_start.h"
+#include "support/game_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string describe(const PanelFigures& figures) {
 
 // Runs `body` on a fresh scripted back end with the graphics screen open, so the rules can draw.
 void onGraphicsScreen(ScriptedBackend& backend, const std::function<void()>& body) {
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         body();
     });
@@ -52,9 +53,9 @@ class ResetFlightTest : public testing::TestWithParam<ResetCase> {};
 TEST_P(ResetFlightTest, SetsTheStartValuesAndLeavesThePositionAlone) {
     const ResetCase c = GetParam();
     ScriptedBackend backend;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
+        resetGameState();
         GameSettings.levelDigit = c.levelDigit;
-        FlightState = {};
         FlightState.craftX = 77;
         FlightState.craftY = 301;
         FlightState.fuel = 770;
@@ -64,16 +65,16 @@ TEST_P(ResetFlightTest, SetsTheStartValuesAndLeavesThePositionAlone) {
         FlightState.thrust = 9;
         FlightState.thrustLevel = 7;
         FlightState.gravityStep = 12;
-        topBorderRestored = 1;
-        quitRequested = 1;
-        missionSucceeded = 1;
+        topBorderRestored = true;
+        quitRequested = true;
+        missionSucceeded = true;
         graphicsUnitCode = "none";
         resetFlight();
     });
     EXPECT_EQ(panelFigures(), (PanelFigures{4290, c.fuel, 2909, 250, 0})) << describe(panelFigures());
-    EXPECT_EQ(topBorderRestored, 0);
-    EXPECT_EQ(quitRequested, 0);
-    EXPECT_EQ(missionSucceeded, 1) << "resetFlight must leave missionSucceeded alone";
+    EXPECT_FALSE(topBorderRestored);
+    EXPECT_FALSE(quitRequested);
+    EXPECT_TRUE(missionSucceeded) << "resetFlight must leave missionSucceeded alone";
     EXPECT_EQ(graphicsUnitCode, "VGA");
     EXPECT_EQ(FlightState.craftX, 77);
     EXPECT_EQ(FlightState.craftY, 301);
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ResetFlightTest,
 
 TEST(ResetFlightCode, StoresTheCodeThatStartGraphicsAccepts) {
     ScriptedBackend backend;
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         GameSettings.levelDigit = '1';
         graphicsUnitCode.clear();
         resetFlight();
@@ -137,8 +138,8 @@ TEST_P(ThrustRuleTest, GivesThePanelFigures) {
     const RuleCase c = GetParam();
     ScriptedBackend backend;
     onGraphicsScreen(backend, [&] {
+        resetGameState();
         GameSettings = {0, 110, c.levelDigit};
-        FlightState = {};
         FlightState.craftY = c.craftY;
         FlightState.distance = 4290;
         FlightState.fuel = c.fuel;
@@ -170,8 +171,8 @@ TEST(ThrustRuleSequence, MassComesFromTheFuelBeforeTheClampAndThenTheRulesGoOnFr
     ScriptedBackend backend;
     PanelFigures afterThrust{};
     onGraphicsScreen(backend, [&] {
+        resetGameState();
         GameSettings = {0, 0, '1'};
-        FlightState = {};
         FlightState.craftY = 100;
         FlightState.distance = 4290;
         FlightState.fuel = 30;
@@ -199,9 +200,9 @@ class FallStepTest : public testing::TestWithParam<FallCase> {};
 TEST_P(FallStepTest, MovesByTheStepLessTheThrustLevel) {
     const FallCase c = GetParam();
     ScriptedBackend backend;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
+        resetGameState();
         GameSettings.levelDigit = c.levelDigit;
-        FlightState = {};
         FlightState.craftY = c.craftY;
         FlightState.thrustLevel = c.thrustLevel;
         FlightState.fuel = 123;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "flight/flight_model.h"
 #include "flight/flight_screen.h"
@@ -70,7 +71,7 @@ void setPanel(int32_t distance, int32_t fuel, int32_t mass, int32_t speed, int32
 // Runs `body` with the graphics screen open and returns what the screen holds afterwards.
 Picture drawn(ScriptedBackend& backend, const std::function<void()>& body) {
     Picture result;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         body();
         result = Picture::ofScreen();
@@ -117,14 +118,14 @@ TEST(FlightScreenTest, TitleRunsUpTheLeftSideWithItsFirstLetterLowest) {
 TEST(FlightScreenTest, TopBorderIsRedrawnOncePerFlight) {
     int32_t gapsAfterErase = -1;
     const Picture screen = drawn([&] {
-        topBorderRestored = 0;
+        topBorderRestored = false;
         drawTitleAndFrame();
         FlightState.craftY = 2;
         drawCraft();
         eraseCraft();
         gapsAfterErase = 638 - Picture::ofScreen().count(brown, 1, 638, 1, 1);
         restoreTopBorder();
-        EXPECT_EQ(topBorderRestored, 1);
+        EXPECT_TRUE(topBorderRestored);
         // Once restored it stays as it is, whatever happens to the row afterwards.
         putPixel(100, 1, 0);
         restoreTopBorder();
@@ -356,7 +357,7 @@ TEST(CraftTest, BodyLeavesItsColourSetForTheNextLine) {
 
 struct FlameCase {
     int32_t speedSetting;
-    uint8_t soundOn;
+    bool soundOn;
     uint64_t pauseMs; // expected
 };
 
@@ -375,7 +376,7 @@ TEST_P(FlameTest, FlashesUnderTheLegsWithItsToneAndPause) {
     EXPECT_EQ(pictureDifference(Picture{}, after), "") << "the flame is erased";
     EXPECT_EQ(backend.virtualMs(), c.pauseMs);
     EXPECT_FALSE(backend.toneSounding());
-    if (c.soundOn == 1) {
+    if (c.soundOn) {
         ASSERT_EQ(backend.tones().size(), 1U);
         EXPECT_EQ(backend.tones()[0].hz, 830);
         EXPECT_EQ(backend.tones()[0].endMs - backend.tones()[0].startMs, c.pauseMs);
@@ -411,14 +412,7 @@ TEST(FlameTest, SoundOffStillSilencesTheSpeaker) {
     EXPECT_FALSE(backend.toneSounding());
 }
 
-TEST(FlameTest, OnlySoundOnOneCountsAsOn) {
-    ScriptedBackend backend;
-    drawn(backend, [] {
-        GameSettings = {2, 1100, '1'};
-        FlightState.craftY = 100;
-        flickerFlame();
-    });
-    EXPECT_TRUE(backend.tones().empty());
-}
+// Sound is on or off and nothing in between: no byte value other than the answers' can reach the flame.
+static_assert(std::is_same_v<decltype(GameSettings.soundOn), bool>);
 
 } // namespace

@@ -1,25 +1,17 @@
-// Helpers for the flight tests: the entry trampoline, pictures drawn from the font, the flight watch.
+// Helpers for the flight tests: pictures drawn from the font, the flight watch.
 #include "flight_support.h"
 
 #include <algorithm>
 #include <sstream>
-#include <utility>
 
 #include "flight/flight_model.h"
 #include "platform/font.h"
 #include "platform/services.h"
+#include "support/glyph_pixels.h"
 
 namespace {
 
-std::function<void()> pendingEntry;
-
-void runPendingEntry() { pendingEntry(); }
-
 char hexDigit(uint8_t value) { return "0123456789ABCDEF"[value & 0x0F]; }
-
-bool glyphBit(uint8_t code, int row, int column) {
-    return ((fontGlyph(code)[static_cast<std::size_t>(row)] >> (7 - column)) & 1) != 0;
-}
 
 std::string cropAround(const Picture& picture, int x, int y) {
     std::string lines;
@@ -34,11 +26,6 @@ std::string cropAround(const Picture& picture, int x, int y) {
 }
 
 } // namespace
-
-int runEntry(ScriptedBackend& backend, std::function<void()> entry) {
-    pendingEntry = std::move(entry);
-    return runScripted(backend, runPendingEntry);
-}
 
 // ---- Picture ----
 
@@ -75,7 +62,7 @@ void Picture::text(int x, int y, std::string_view text, int size, uint8_t color)
         const int left = x + 8 * size * static_cast<int>(i);
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 8; ++column) {
-                if (glyphBit(static_cast<uint8_t>(text[i]), row, column)) {
+                if (glyphPixel(static_cast<uint8_t>(text[i]), row, column)) {
                     block(left + size * column, left + size * column + size - 1, y + size * row,
                           y + size * row + size - 1, color);
                 }
@@ -91,7 +78,7 @@ void Picture::verticalText(int x, int y, std::string_view text, int size, uint8_
         const int top = y + 8 * size * (count - 1 - i);
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 8; ++column) {
-                if (glyphBit(static_cast<uint8_t>(text[static_cast<std::size_t>(i)]), row, column)) {
+                if (glyphPixel(static_cast<uint8_t>(text[static_cast<std::size_t>(i)]), row, column)) {
                     // The glyph's top row ends up on the left, its left column at the bottom.
                     const int px = left + size * row;
                     const int py = top + size * (7 - column);

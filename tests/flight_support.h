@@ -1,5 +1,5 @@
-// Helpers for the flight tests: any callable as the game's entry, pictures of the screen drawn from the
-// font to compare with the framebuffer, and a back end that watches a flight tick by tick.
+// Helpers for the flight tests: pictures of the screen drawn from the font to compare with the
+// framebuffer, and a back end that watches a flight tick by tick.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
-
-// Installs the back end and runs `entry` as the program; the exit code, or -1 when the entry returns.
-int runEntry(ScriptedBackend& backend, std::function<void()> entry);
 
 // A 640 x 480 picture of palette numbers, drawn by the test's own simple rules: what the screen should hold.
 class Picture {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/glyph_pixels.h"
+
 namespace {
 
 constexpr int firstPrintable = 32;
@@ -31,10 +33,6 @@ bool isBlank(const GlyphRows& glyph) {
         }
     }
     return true;
-}
-
-bool pixelSet(uint8_t code, int column, int row) {
-    return ((fontGlyph(code)[static_cast<std::size_t>(row)] >> (7 - column)) & 1) != 0;
 }
 
 TEST(FontTest, SpaceIsBlank) { EXPECT_TRUE(isBlank(fontGlyph(' '))) << glyphPicture(' '); }
@@ -71,9 +69,9 @@ TEST(FontTest, NoTwoPrintableGlyphsAreAlike) {
 // L has its stem on the left and its foot on the lowest drawn row; with the bits read the other
 // way round, or the rows upside down, these pixels move.
 TEST(FontTest, BitSevenIsTheLeftmostPixelAndRowZeroTheTop) {
-    EXPECT_TRUE(pixelSet('L', 1, 0)) << glyphPicture('L');
-    EXPECT_FALSE(pixelSet('L', 6, 0)) << glyphPicture('L');
-    EXPECT_TRUE(pixelSet('L', 6, 6)) << glyphPicture('L');
+    EXPECT_TRUE(glyphPixel('L', 0, 1)) << glyphPicture('L');
+    EXPECT_FALSE(glyphPixel('L', 0, 6)) << glyphPicture('L');
+    EXPECT_TRUE(glyphPixel('L', 6, 6)) << glyphPicture('L');
     EXPECT_EQ(fontGlyph('L')[7], 0) << glyphPicture('L');
     EXPECT_EQ(fontGlyph('L')[6] & 0x80, 0x80) << glyphPicture('L');
 }

@@ -6,7 +6,7 @@
 
 #include "platform/scripted/scripted_backend.h"
 #include "platform/services.h"
-#include "screens/title_menu.h"
+#include "screens/graphics_start.h"
 
 namespace {
 

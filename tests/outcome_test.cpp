@@ -11,6 +11,7 @@
 #include "flight_support.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
+#include "support/game_state.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ std::vector<Tone> landingTune(uint64_t shortMs, uint64_t lastMs) {
     return tune;
 }
 
-void setOutcomeState(uint8_t soundOn, int32_t speedSetting, int32_t craftY, int32_t fuel) {
+void setOutcomeState(bool soundOn, int32_t speedSetting, int32_t craftY, int32_t fuel) {
+    resetGameState();
     GameSettings = {soundOn, speedSetting, '1'};
-    FlightState = {};
     FlightState.craftY = craftY;
     FlightState.fuel = fuel;
     FlightState.mass = fuel * 3 + 300;
@@ -95,17 +96,17 @@ class OutcomeTuneTest : public testing::TestWithParam<TuneCase> {};
 TEST_P(OutcomeTuneTest, PlaysTheTuneOnceToneByTone) {
     const TuneCase c = GetParam();
     ScriptedBackend backend;
-    uint8_t playedAfterFirst = 0;
-    runEntry(backend, [&] {
+    bool playedAfterFirst = false;
+    runScripted(backend, [&] {
         setOutcomeState(1, c.speedSetting, c.craftY, 100);
-        tunePlayed = 0;
+        tunePlayed = false;
         playOutcomeTune();
         playedAfterFirst = tunePlayed;
         playOutcomeTune();
     });
     EXPECT_EQ(tonesOf(backend), c.tones) << describe(tonesOf(backend));
     EXPECT_FALSE(backend.toneSounding()) << "the speaker is switched off after the tune";
-    EXPECT_EQ(playedAfterFirst, c.tones.empty() ? 0 : 1);
+    EXPECT_EQ(playedAfterFirst, !c.tones.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +130,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     backend.queueKeyAfterTests(3, '\r');
     Picture crashScreen;
     uint64_t testsBefore = 0;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 500, 440, 0);
         drawFinalFlightScreen();
@@ -138,7 +139,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     });
     EXPECT_EQ(backend.keyTests() - testsBefore, 4U) << "the screen is drawn until the key is waiting";
     EXPECT_EQ(tonesOf(backend), crashTune(1000, 3000)) << describe(tonesOf(backend));
-    EXPECT_EQ(tunePlayed, 1);
+    EXPECT_TRUE(tunePlayed);
     EXPECT_EQ(pictureDifference(Picture{}, Picture::ofScreen()), "") << "after the crash screen";
     EXPECT_FALSE(backend.keyWaiting()) << "the line read takes the key and the Enter";
 
@@ -146,7 +147,7 @@ TEST(CrashScreenTest, ShowsMessageAndDebrisPlaysOnceThenClearsEverything) {
     ASSERT_FALSE(backend.screens.empty());
     Picture expected;
     ScriptedBackend scratch;
-    runEntry(scratch, [&] {
+    runScripted(scratch, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         drawGround();
         drawPanelLabels();
@@ -170,7 +171,7 @@ TEST(CrashScreenTest, KeyAlreadyWaitingRunsTheLoopOnceAndTheLineEndsOnEnter) {
     ScriptedBackend backend;
     backend.queueKeys("ab\rz");
     uint64_t testsBefore = 0;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 100, 432, 0);
         drawFinalFlightScreen();
@@ -186,14 +187,14 @@ TEST(CrashScreenTest, KeyAlreadyWaitingRunsTheLoopOnceAndTheLineEndsOnEnter) {
 TEST(CrashScreenTest, SoundOffPlaysNothing) {
     ScriptedBackend backend;
     backend.queueKeyAfterTests(5, '\r');
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(0, 500, 432, 0);
-        tunePlayed = 1;
+        tunePlayed = true;
         showCrash();
     });
     EXPECT_TRUE(backend.tones().empty());
-    EXPECT_EQ(tunePlayed, 0);
+    EXPECT_FALSE(tunePlayed);
     EXPECT_EQ(backend.virtualMs(), 0U);
 }
 
@@ -203,7 +204,7 @@ TEST(LandingScreenTest, ShowsItsMessageOverTheLandedCraft) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
     Picture before;
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(1, 500, 431, 2010);
         drawFinalFlightScreen();
@@ -218,7 +219,7 @@ TEST(LandingScreenTest, ShowsItsMessageOverTheLandedCraft) {
 
 struct LandingCase {
     const char* name;
-    uint8_t soundOn;
+    bool soundOn;
     int32_t fuel;
     std::string keys;
     std::vector<uint16_t> pauses; // after the tune
@@ -237,14 +238,14 @@ TEST_P(LandingOutcomeTest, TakesOffOrFailsByTheFuelLeft) {
     const LandingCase c = GetParam();
     PauseSnapshots backend;
     backend.queueKeys(c.keys);
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         setOutcomeState(c.soundOn, 500, 431, c.fuel);
         drawFinalFlightScreen();
         showLanding();
     });
-    const std::size_t tuneTones = c.soundOn == 1 ? 13 : 0;
-    EXPECT_EQ(tonesOf(backend), c.soundOn == 1 ? landingTune(625, 1500) : std::vector<Tone>{})
+    const std::size_t tuneTones = c.soundOn ? 13 : 0;
+    EXPECT_EQ(tonesOf(backend), c.soundOn ? landingTune(625, 1500) : std::vector<Tone>{})
         << describe(tonesOf(backend));
     ASSERT_GE(backend.pauses.size(), tuneTones);
     const std::vector<uint16_t> after(backend.pauses.begin() + static_cast<long>(tuneTones),
@@ -286,7 +287,7 @@ void expectLegs(Picture& picture, uint8_t color) {
 TEST(TakeOffTest, UpperStageClimbsFromTheGroundLineOffTheTop) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, 2010, 500);
     });
@@ -329,7 +330,7 @@ TEST_P(TakeOffPauseTest, PausesAreSixteenBitProducts) {
     const PauseUnitCase c = GetParam();
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [&] {
+    runScripted(backend, [&] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, c.fuelLeft, c.pauseUnit);
     });
@@ -347,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Units, TakeOffPauseTest,
 TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {
     PauseSnapshots backend;
     backend.queueKeys("\r");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 30, 500, 100);
     });
@@ -360,7 +361,7 @@ TEST(TakeOffTest, ClimbEndsOnceTheStageIsAboveRowZero) {
 TEST(TakeOffTest, FailureShowsItsTextsForEightUnitsAndReadsNoKey) {
     PauseSnapshots backend;
     backend.queueKeys("k");
-    runEntry(backend, [] {
+    runScripted(backend, [] {
         ASSERT_EQ(graphicsStart(), 0);
         takeOffOrFail(314, 431, 148, 500);
     });

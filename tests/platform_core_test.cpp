@@ -18,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/services.h"
+#include "support/glyph_pixels.h"
 
 namespace {
 
@@ -55,10 +56,6 @@ void setExpected(Pixels& pixels, int x, int y, uint8_t color) {
     return ::testing::AssertionFailure() << count << " pixels differ:" << differences.str();
 }
 
-bool glyphPixel(char code, int row, int column) {
-    return (fontGlyph(static_cast<uint8_t>(code))[static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
-}
-
 // A picture of the text as written across the page: 8s·n wide, 8s high, each font pixel an s × s block.
 struct Picture {
     int width;
@@ -76,7 +73,7 @@ Picture writtenAcross(std::string_view text, int size) {
             const int column = x % (8 * size) / size;
             const int row = y / size;
             picture.set[static_cast<std::size_t>(y * picture.width + x)] =
-                glyphPixel(text[static_cast<std::size_t>(cell)], row, column);
+                glyphPixel(static_cast<uint8_t>(text[static_cast<std::size_t>(cell)]), row, column);
         }
     }
     return picture;

@@ -46,7 +46,7 @@ bool endsWithRuntimeError(const std::string& transcript, int code) {
 TEST_F(RecordFile_, CreateWritesSevenRecordsEachWithOneMoreFreshEntry) {
     RecordTable = toValues(older);
     ScriptedBackend backend;
-    EXPECT_EQ(runSteps(backend, [] { createRecordFile(); }), -1);
+    EXPECT_EQ(runScripted(backend, [] { createRecordFile(); }), -1);
 
     Bytes expected;
     for (int k = 1; k <= 7; ++k) {
@@ -66,12 +66,12 @@ TEST_F(RecordFile_, CreateFromAFreshTableIsSevenFreshRecordsAndTruncates) {
         concat({handRecord(older), handRecord(older), handRecord(older), handRecord(older), handRecord(older),
                 handRecord(older), handRecord(older), handRecord(older), Bytes(5, 0xEE)}));
     ScriptedBackend backend;
-    EXPECT_EQ(runSteps(backend, [] { createRecordFile(); }), -1);
+    EXPECT_EQ(runScripted(backend, [] { createRecordFile(); }), -1);
     const Bytes fresh = handRecord(freshTable());
     const Bytes sevenFresh = concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh});
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), sevenFresh));
     ScriptedBackend again;
-    EXPECT_EQ(runSteps(again, [] { createRecordFile(); }), -1);
+    EXPECT_EQ(runScripted(again, [] { createRecordFile(); }), -1);
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), sevenFresh));
 }
 
@@ -96,7 +96,7 @@ TEST_F(RecordFile_, HandMadeFileIsReadRankedListedAndAppended) {
 
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
 
     const Table after{
         {"Vera", "Ivan", "Ann", "Mo", "N\\A", "N\\A", "N\\A"}, "4332000", {1500, 500, 1234, -3, 0, 0, 0}};
@@ -119,12 +119,13 @@ TEST_F(RecordFile_, FileShorterThanOneRecordReadsAsAFreshTable) {
         RecordTable = toValues(current);
         ScriptedBackend backend;
         backend.queueLine("Ann");
-        EXPECT_EQ(runSteps(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
+        EXPECT_EQ(runScripted(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
         Table after = freshTable();
         after.names[0] = "Ann";
         after.levels[0] = '1';
         after.speeds[0] = 500;
-        EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after))) << "a file of " << length << " bytes";
+        EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after)))
+            << "a file of " << length << " bytes";
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(RecordFile_, TornTailIsCutAwayAndTheLastWholeRecordIsTheTable) {
 
         ScriptedBackend backend;
         backend.queueLine("Ann");
-        EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
+        EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 1234); }), -1) << backend.transcript();
         const Table after{
             {"Vera", "Ivan", "Ann", "Mo", "N\\A", "N\\A", "N\\A"}, "4332000", {1500, 500, 1234, -3, 0, 0, 0}};
         EXPECT_NE(backend.transcript().find(" 3          Ann    3    1234\n"), std::string::npos)
@@ -158,7 +159,7 @@ TEST_F(RecordFile_, TailThatCannotBeCutIsError101AndTheFileStaysAsItWas) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
     backend.injectFileFault(FileOperation::cut, 1, {EIO, -1});
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), 101);
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('2', 500); }), 101);
     EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
     EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos);
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
@@ -173,7 +174,7 @@ TEST_F(RecordFile_, OnlyTheLastWholeRecordIsRead) {
     backend.queueLine("Ann");
     // A fault on the second read hits the read of the appending step: the opening step read once.
     backend.injectFileFault(FileOperation::read, 2, {EIO, -1});
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 1234); }), 100);
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 1234); }), 100);
     EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos) << backend.transcript();
 }
 
@@ -195,12 +196,12 @@ TEST_P(OpenGuard, OffTheGroundLineOrShortOfFuelOpensNothing) {
     ScriptedBackend backend;
     const GuardCase c = GetParam();
     int handle = 0;
-    EXPECT_EQ(runSteps(backend,
-                       [c, &handle] {
-                           RecordFile file;
-                           openRecordFile(file, c.lastY, c.lastFuel);
-                           handle = file.handle;
-                       }),
+    EXPECT_EQ(runScripted(backend,
+                          [c, &handle] {
+                              RecordFile file;
+                              openRecordFile(file, c.lastY, c.lastFuel);
+                              handle = file.handle;
+                          }),
               -1)
         << backend.transcript();
     EXPECT_EQ(backend.transcript(), "");
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(RecordFile, OpenGuard,
 TEST_F(RecordFile_, MissingFileIsMadeFreshAndTheWinRecordedIntoIt) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('2', 500); }), -1) << backend.transcript();
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('2', 500); }), -1) << backend.transcript();
     Table after = freshTable();
     after.names[0] = "Ann";
     after.levels[0] = '2';
@@ -279,7 +280,7 @@ TEST_P(FileFaults, EndWithTheirCodeAndLeaveTheFileAsItWas) {
     backend.queueLine("Ann");
     backend.injectFileFault(c.op, c.occurrence, c.fault);
     const Steps steps = c.steps;
-    const int code = runSteps(backend, [steps] {
+    const int code = runScripted(backend, [steps] {
         if (steps == Steps::create) {
             createRecordFile();
         } else {
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(RecordFile, FileFaults, ::testing::ValuesIn(faultCases)
 TEST_F(RecordFile_, CreateCutShortKeepsOnlyWholeRecords) {
     ScriptedBackend backend;
     backend.injectFileFault(FileOperation::write, 4, FileFault{0, 1000});
-    EXPECT_EQ(runSteps(backend, [] { createRecordFile(); }), 101);
+    EXPECT_EQ(runScripted(backend, [] { createRecordFile(); }), 101);
     EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
     const Bytes fresh = handRecord(freshTable());
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({fresh, fresh, fresh})));
@@ -327,7 +328,7 @@ TEST_F(RecordFile_, RealFileSizeLimitIsError101AndTheFileIsCutBack) {
 
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    const int code = runSteps(backend, [] { recordSteps('4', 500); });
+    const int code = runScripted(backend, [] { recordSteps('4', 500); });
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     EXPECT_EQ(code, 101);

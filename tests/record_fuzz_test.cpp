@@ -1,5 +1,6 @@
 // Any bytes of any length as "quarvel.dat": the record steps always list a table, the last whole record
-// or a fresh one, never crash, read outside the table or send a control byte to the terminal. A fixed seed keeps the generated files the same on every run.
+// or a fresh one, never crash, read outside the table or send a control byte to the terminal. A fixed seed
+// keeps the generated files the same on every run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "platform/code_page.h"
 #include "record_test_support.h"
+#include "support/game_state.h"
 
 namespace recordtest {
 namespace {
@@ -50,7 +52,8 @@ std::string listingOf(const Table& table) {
     std::string listing = listingHead;
     for (int i = 1; i <= 7; ++i) {
         listing += " " + std::to_string(i) + " " + rightAligned(table.names[i - 1], 12) + "    " +
-                   pcTextToUtf8(std::string(1, table.levels[i - 1])) + "    " + rightAligned(std::to_string(table.speeds[i - 1]), 4) + "\n";
+                   pcTextToUtf8(std::string(1, table.levels[i - 1])) + "    " +
+                   rightAligned(std::to_string(table.speeds[i - 1]), 4) + "\n";
     }
     return listing;
 }
@@ -115,11 +118,11 @@ TEST_F(RecordFuzz, AnyFileGivesAListing) {
     for (int run = 0; run < 3000; ++run) {
         const Generated g = generate(random);
         writeRecordFileBytes(g.file);
-        RecordTable = RecordTableValues{};
+        resetGameState();
 
         ScriptedBackend backend;
         backend.queueLine(g.typedName);
-        const int code = runSteps(backend, [&g] { recordSteps(g.level, g.speedSetting); });
+        const int code = runScripted(backend, [&g] { recordSteps(g.level, g.speedSetting); });
         const std::string context = "run " + std::to_string(run) + ", file of " +
                                     std::to_string(g.file.size()) + " bytes, level " + g.level + "\n" +
                                     backend.transcript();

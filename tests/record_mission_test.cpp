@@ -7,7 +7,7 @@
 #include <string>
 
 #include "flight/flight_model.h"
-#include "flow/driver.h"
+#include "flow/program.h"
 #include "record_test_support.h"
 #include "support/golden.h"
 

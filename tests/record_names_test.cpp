@@ -42,11 +42,20 @@ const TypedCase typedCases[] = {
     {"AccentsFillTheField", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", "Zo\x89 \x8Fngstr\x94m",
      " 1 Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m    3     500"},
     // The cut counts characters: the 13th, an accented one, goes whole.
-    {"CutAtTwelveCharacters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+    {"CutAtTwelveCharacters",
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+     "\xA9",
      std::string(12, '\x82'),
-     " 1 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9    3     500"},
-    {"OutsideTheCodePage", "\xE2\x82\xAC" "5", "?5", " 1           ?5    3     500"},
-    {"BadUtf8", "A\xFF\x80" "B", "A??B", " 1         A??B    3     500"},
+     " 1 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9    "
+     "3     500"},
+    {"OutsideTheCodePage",
+     "\xE2\x82\xAC"
+     "5",
+     "?5", " 1           ?5    3     500"},
+    {"BadUtf8",
+     "A\xFF\x80"
+     "B",
+     "A??B", " 1         A??B    3     500"},
     // ESC typed at the prompt is stored as the PC's byte 27 and listed as its glyph, an arrow.
     {"EscapeTyped", "\x1B[2J", std::string("\x1B[2J"), " 1         \xE2\x86\x90[2J    3     500"},
     {"NotAUtf8Locale", "Zo\xC3\xAB", "Zo??", " 1         Zo??    3     500", false},
@@ -59,7 +68,7 @@ TEST_P(TypedName, IsStoredAsThePcCharactersAndListedAsTheTerminals) {
     ScriptedBackend backend;
     backend.setConsoleUtf8(c.utf8Locale);
     backend.queueLine(c.typed);
-    ASSERT_EQ(runSteps(backend, [] { recordSteps('3', 500); }), -1) << backend.transcript();
+    ASSERT_EQ(runScripted(backend, [] { recordSteps('3', 500); }), -1) << backend.transcript();
     EXPECT_EQ(storedFirstName(), c.stored);
     EXPECT_EQ(firstRow(backend.transcript()), c.listed);
 }
@@ -75,23 +84,29 @@ TEST_F(RecordNames, ControlBytesFromTheFileNeverReachTheTerminal) {
     hostile.names[1] = "\x1B]52;c;cHduZWQ=\x07";
     hostile.names[2] = "\x1B[2J\x1B[H";
     hostile.names[3] = std::string("a\0b", 3);
-    hostile.names[4] = "\xFF\x9B" "31m";
+    hostile.names[4] = "\xFF\x9B"
+                       "31m";
     hostile.levels = std::string("4444\x1B\x07\x7F", 7);
     writeRecordFileBytes(handRecord(hostile));
 
     ScriptedBackend backend;
     backend.queueLine("Zed"); // level 1 goes above the first level below it: byte 27, place 5
-    ASSERT_EQ(runSteps(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
+    ASSERT_EQ(runScripted(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
     const std::string& listing = backend.transcript();
     for (const char c : listing) {
         const auto byte = static_cast<unsigned char>(c);
-        EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7F) << "byte " << int(byte) << " in\n" << listing;
+        EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7F) << "byte " << int(byte) << " in\n"
+                                                                    << listing;
     }
-    EXPECT_NE(listing.find(" 3 " + std::string(5, ' ') + "\xE2\x86\x90[2J\xE2\x86\x90[H    4       0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" 3 " + std::string(5, ' ') + "\xE2\x86\x90[2J\xE2\x86\x90[H    4       0\n"),
+              std::string::npos)
+        << listing;
     EXPECT_NE(listing.find(" 4          a b    4       0\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 5          Zed    1     500\n"), std::string::npos) << listing;
     // CP437 0xFF is a no-break space, 0x9B the cent sign; the level byte 27 an arrow, 7 a bullet.
-    EXPECT_NE(listing.find(" 6        \xC2\xA0\xC2\xA2" "31m    \xE2\x86\x90       0\n"), std::string::npos)
+    EXPECT_NE(listing.find(" 6        \xC2\xA0\xC2\xA2"
+                           "31m    \xE2\x86\x90       0\n"),
+              std::string::npos)
         << listing;
     EXPECT_NE(listing.find(" 7          N\\A    \xE2\x80\xA2       0\n"), std::string::npos) << listing;
 }

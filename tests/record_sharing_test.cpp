@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "record_test_support.h"
+#include "support/game_state.h"
 
 namespace recordtest {
 namespace {
@@ -81,21 +82,22 @@ TEST_P(ChangedMeanwhile, NewEntryGoesIntoTheTableAsItNowStands) {
         beforeAppend = readRecordFileBytes();
         return "Ann";
     });
-    EXPECT_EQ(runSteps(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
     EXPECT_TRUE(unlockedWhileTyping);
 
     // The name is asked once; the listing shows the table as written.
-    EXPECT_EQ(backend.transcript(), namePrompt("Ann") + listingHead + [&] {
-        std::string rows;
-        for (int i = 0; i < 7; ++i) {
-            const std::string& name = c.expectedTable.names[i];
-            const std::string speed = std::to_string(c.expectedTable.speeds[i]);
-            rows += " " + std::to_string(i + 1) + " " + std::string(12 - name.size(), ' ') + name + "    " +
-                    c.expectedTable.levels[i] + "    " + std::string(4 - std::min<std::size_t>(4, speed.size()), ' ') +
-                    speed + "\n";
-        }
-        return rows;
-    }());
+    EXPECT_EQ(
+        backend.transcript(), namePrompt("Ann") + listingHead + [&] {
+            std::string rows;
+            for (int i = 0; i < 7; ++i) {
+                const std::string& name = c.expectedTable.names[i];
+                const std::string speed = std::to_string(c.expectedTable.speeds[i]);
+                rows += " " + std::to_string(i + 1) + " " + std::string(12 - name.size(), ' ') + name +
+                        "    " + c.expectedTable.levels[i] + "    " +
+                        std::string(4 - std::min<std::size_t>(4, speed.size()), ' ') + speed + "\n";
+            }
+            return rows;
+        }());
     const Bytes expected = c.written ? concat({beforeAppend, handRecord(c.expectedTable)}) : beforeAppend;
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), expected));
 }
@@ -199,10 +201,11 @@ TEST_F(RecordSharing, TwoGamesAtTheNamePromptBothKeepTheirWins) {
         }
         const Bytes file = readRecordFileBytes();
         ASSERT_EQ(file.size(), 4u * 1813u) << "round " << round;
-        const RecordTableValues last =
+        const RecordEntries last =
             decodeRecordTable(std::span<const uint8_t, 1813>(file.data() + 3 * 1813, 1813));
         // The higher level ranks first; at the same level the one recorded first stays above.
-        const bool aFirst = levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
+        const bool aFirst =
+            levelA > levelB || (levelA == levelB && (round % 3 == 0 || last.names[0] == nameA));
         EXPECT_EQ(last.names[0], aFirst ? nameA : nameB) << "round " << round;
         EXPECT_EQ(last.names[1], aFirst ? nameB : nameA) << "round " << round;
         EXPECT_EQ(last.levels[0], std::max(levelA, levelB));
@@ -257,11 +260,11 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
     const Disk disk = GetParam().disk;
     std::optional<SmallTmpfs> tmpfs;
     if (disk == Disk::fullTmpfs) {
-        tmpfs.emplace(folder_ / "disk");
+        tmpfs.emplace(folder_.path() / "disk");
         if (!tmpfs->mounted()) {
             GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
         }
-        std::filesystem::current_path(folder_ / "disk");
+        std::filesystem::current_path(folder_.path() / "disk");
     }
     std::mt19937 random(static_cast<unsigned>(disk) * 101 + 7);
     std::uniform_int_distribution<int> delayUs(0, 1500);
@@ -301,14 +304,16 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
 
         const Bytes left = readRecordFileBytes();
         ASSERT_GE(left.size(), history.size()) << "round " << round << ": an earlier record was lost";
-        ASSERT_TRUE(sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
+        ASSERT_TRUE(
+            sameBytes(Bytes(left.begin(), left.begin() + static_cast<long>(history.size())), history));
 
-        RecordTable = RecordTableValues{};
+        resetGameState();
         ScriptedBackend next;
         next.queueLine("Next");
-        ASSERT_EQ(runSteps(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"
-                                                                    << next.transcript();
-        ASSERT_NE(next.transcript().find("        Next    4       9\n"), std::string::npos) << next.transcript();
+        ASSERT_EQ(runScripted(next, [] { recordSteps('4', 9); }), -1) << "round " << round << "\n"
+                                                                      << next.transcript();
+        ASSERT_NE(next.transcript().find("        Next    4       9\n"), std::string::npos)
+            << next.transcript();
         const Bytes after = readRecordFileBytes();
         ASSERT_EQ(after.size() % 1813, 0u) << "round " << round;
     }

@@ -77,7 +77,7 @@ TEST_P(Ranking, PlacesShiftsAsksAppendsAndLists) {
 
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    const int code = runSteps(backend, [&] { recordSteps(c.newLevel, 500); });
+    const int code = runScripted(backend, [&] { recordSteps(c.newLevel, 500); });
 
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(recordPlace, c.place);
@@ -98,7 +98,7 @@ TEST_F(RecordSteps, NoPlaceLeavesTableAndFileAloneAndListsTheTable) {
     writeRecordFileBytes(before);
 
     ScriptedBackend backend;
-    const int code = runSteps(backend, [] { recordSteps('4', 500); });
+    const int code = runScripted(backend, [] { recordSteps('4', 500); });
 
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(recordPlace, 0);
@@ -123,7 +123,7 @@ TEST_F(RecordSteps, NoPlaceClearsAnEarlierPlace) {
 
 TEST_F(RecordSteps, FreshTableListsToTheCharacter) {
     ScriptedBackend backend;
-    const int code = runSteps(backend, [] { listRecordTable(); });
+    const int code = runScripted(backend, [] { listRecordTable(); });
     EXPECT_EQ(code, -1);
     EXPECT_EQ(backend.transcript(), listingHead + " 1          N\\A    0       0\n"
                                                   " 2          N\\A    0       0\n"
@@ -146,7 +146,7 @@ TEST_F(RecordSteps, ListingAlignsNamesAndSpeedsToTheCharacter) {
     backend.queueLine("Maximilian Fortescue");
     backend.queueLine("next line");
     std::string readAfterwards;
-    const int code = runSteps(backend, [&readAfterwards] {
+    const int code = runScripted(backend, [&readAfterwards] {
         recordSteps('2', 40000);
         readAfterwards = consoleReadString(255);
     });
@@ -174,7 +174,7 @@ TEST_F(RecordSteps, SpeedKeepsItsLow16BitsAndAnEmptyNameIsBlank) {
     writeRecordFileBytes(handRecord(freshTable()));
     ScriptedBackend backend;
     backend.queueLine("");
-    const int code = runSteps(backend, [] { recordSteps('3', 70000); });
+    const int code = runScripted(backend, [] { recordSteps('3', 70000); });
 
     EXPECT_EQ(code, -1) << backend.transcript();
     EXPECT_EQ(backend.transcript(), namePrompt("") + listingHead +

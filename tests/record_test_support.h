@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "flight/flight_model.h"
@@ -22,9 +20,11 @@
 #include "flow/game_settings.h"
 #include "platform/scripted/scripted_backend.h"
 #include "records/record_table.h"
+#include "support/game_state.h"
+#include "support/temp_folder.h"
 
 // A table in a failure message: one "name/level/speed" per entry.
-inline void PrintTo(const RecordTableValues& table, std::ostream* out) {
+inline void PrintTo(const RecordEntries& table, std::ostream* out) {
     for (int i = 0; i < 7; ++i) {
         *out << (i == 0 ? "{" : ", ") << '"' << table.names[i] << "\"/";
         const auto level = static_cast<unsigned char>(table.levels[i]);
@@ -53,8 +53,8 @@ inline Table freshTable() {
     return {{"N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A", "N\\A"}, "0000000", {0, 0, 0, 0, 0, 0, 0}};
 }
 
-inline RecordTableValues toValues(const Table& table) {
-    RecordTableValues values;
+inline RecordEntries toValues(const Table& table) {
+    RecordEntries values;
     for (int i = 0; i < 7; ++i) {
         values.names[i] = table.names[i];
         values.levels[i] = table.levels[i];
@@ -160,18 +160,6 @@ inline const std::string listingHead = "\n"
                                        "       NAME      LEVEL  SPEED\n"
                                        "   ============  =====  =====\n";
 
-// runScripted takes a plain function; the test's steps go through this one.
-inline std::function<void()>& scriptedSteps() {
-    static std::function<void()> steps;
-    return steps;
-}
-
-// Runs steps on the back end and returns the exit code (-1 when the steps returned on their own).
-inline int runSteps(ScriptedBackend& backend, std::function<void()> steps) {
-    scriptedSteps() = std::move(steps);
-    return runScripted(backend, [] { scriptedSteps()(); });
-}
-
 // The driver's record steps after a successful mission at `level`, the last flight standing on the
 // ground line with just enough fuel to take off.
 inline void recordSteps(char level, int32_t speedSetting) {
@@ -182,28 +170,12 @@ inline void recordSteps(char level, int32_t speedSetting) {
     recordSuccess();
 }
 
-// Every test gets a fresh, empty working folder and a fresh table in memory.
+// Every test gets a fresh, empty working folder and the game's state as a fresh program holds it.
 class RecordFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "glimmerquake-records-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-        RecordTable = RecordTableValues{};
-        recordPlace = 0;
-        playerName.clear();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(home_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { resetGameState(); }
 
-    std::filesystem::path home_;
-    std::filesystem::path folder_;
+    WorkingTempFolder folder_{"records"};
 };
 
 } // namespace recordtest

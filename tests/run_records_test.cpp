@@ -7,17 +7,17 @@
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "flight/flight_model.h"
-#include "flow/driver.h"
 #include "flow/game_run.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "records/record_table.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,28 +28,13 @@ constexpr std::size_t recordBytes = 1813;
 // Each test plays in a fresh working folder of its own, where the record file lives.
 class RunRecords : public ::testing::Test {
   protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("gq_flow_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(folder_);
-    }
-
     static std::vector<uint8_t> recordFileBytes() {
         std::ifstream in("quarvel.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
   private:
-    std::filesystem::path home_;
-    std::filesystem::path folder_;
+    WorkingTempFolder folder_{"run-records"};
 };
 
 std::string listing(std::string_view firstRow) {
@@ -137,7 +122,7 @@ void recordAfterLastFlight() {
     GameSettings.speedSetting = 40000;
     FlightState.craftY = lastFlight.craftY;
     FlightState.fuel = lastFlight.fuel;
-    missionSucceeded = 1;
+    missionSucceeded = true;
     createRecordFile();
     recordSuccess();
     endProgram(0);

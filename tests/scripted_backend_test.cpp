@@ -13,6 +13,7 @@
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/services.h"
+#include "support/temp_folder.h"
 
 bool operator==(const ToneRecord& a, const ToneRecord& b) {
     return a.hz == b.hz && a.startMs == b.startMs && a.endMs == b.endMs;
@@ -386,10 +387,10 @@ TEST(ScriptedSnapshot, SavedPngDecodesToThePaletteColours) {
                 static_cast<uint8_t>((x / 3 + y * 7) % 16);
         }
     }
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "gq_scripted_snapshot.png";
+    const TempFolder folder("snapshot");
+    const std::filesystem::path path = folder.path() / "snapshot.png";
     ASSERT_TRUE(backend.savePng(path));
     const DecodedPng decoded = decodePng(path);
-    std::filesystem::remove(path);
     ASSERT_EQ(decoded.width, static_cast<png_uint_32>(screenWidth));
     ASSERT_EQ(decoded.height, static_cast<png_uint_32>(screenHeight));
     EXPECT_EQ(decoded.format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << "not 8-bit RGB without alpha";

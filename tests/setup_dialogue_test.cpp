@@ -6,14 +6,14 @@
 #include <ostream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "flow/driver.h"
 #include "flow/game_settings.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(SetupDialogue, QuitFromTheFirstMenuGivesTheGoldenTranscript) {
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(
         golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing() + clear(), run.transcript));
-    EXPECT_EQ(GameSettings.soundOn, 1);
+    EXPECT_TRUE(GameSettings.soundOn);
     EXPECT_EQ(GameSettings.speedSetting, 500);
 }
 
@@ -64,7 +64,7 @@ TEST(SetupDialogue, AnAnswerThatIsNoLevelRestartsTheDialogue) {
     const std::string expected =
         pass("Y", "500", "5") + pass("n", "750 ", "1") + afterMenu('1') + closing() + clear() + clear();
     EXPECT_TRUE(golden::sameText(expected, run.transcript));
-    EXPECT_EQ(GameSettings.soundOn, 0);
+    EXPECT_FALSE(GameSettings.soundOn);
     EXPECT_EQ(GameSettings.speedSetting, 0) << "the speed is read anew on every pass";
 }
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LevelAnswer,
 
 struct SoundCase {
     std::vector<std::string> answers; // one per pass; every pass but the last restarts
-    uint8_t soundOn;
+    bool soundOn;
 };
 
 std::ostream& operator<<(std::ostream& out, const SoundCase& c) {
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, SoundAnswer,
 // The entry starts every run with the sound off, whatever an earlier run left.
 TEST(SetupDialogue, SoundStartsOffInEveryRun) {
     ASSERT_EQ(play({"Y", "500", "1", ""}, "q").code, 0);
-    ASSERT_EQ(GameSettings.soundOn, 1);
+    ASSERT_TRUE(GameSettings.soundOn);
     ASSERT_EQ(play({"yes", "500", "1", ""}, "q").code, 0);
-    EXPECT_EQ(GameSettings.soundOn, 0);
+    EXPECT_FALSE(GameSettings.soundOn);
 }
 
 // However often the player answers wrongly, the run ends once, with one closing message and one clear
@@ -181,17 +181,15 @@ TEST(SetupDialogue, ThousandsOfRestartsEndWithOneClosingMessage) {
 
 // The level answer 0 writes a fresh record file, shows nothing for it, and asks again.
 TEST(SetupDialogue, LevelZeroWritesAFreshRecordFileAndAsksAgain) {
-    const std::filesystem::path home = std::filesystem::current_path();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("gq_flow_level_zero_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    const Outcome run = play({"Y", "500", "0", "Y", "500", "0", "N", "500", "2", ""}, "q");
-    const bool written = std::filesystem::exists("quarvel.dat");
-    const auto size = written ? std::filesystem::file_size("quarvel.dat") : 0;
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
+    bool written = false;
+    std::uintmax_t size = 0;
+    Outcome run{};
+    {
+        const WorkingTempFolder folder("level-zero");
+        run = play({"Y", "500", "0", "Y", "500", "0", "N", "500", "2", ""}, "q");
+        written = std::filesystem::exists("quarvel.dat");
+        size = written ? std::filesystem::file_size("quarvel.dat") : 0;
+    }
 
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(written);
@@ -236,18 +234,18 @@ std::string upToLevelPrompt() {
     return upTo(pass("Y", "500", ""), " Please type in the required difficulty level: ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, ClosedInput,
-    ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
-                      ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
-                      ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()}));
+INSTANTIATE_TEST_SUITE_P(Prompts, ClosedInput,
+                         ::testing::Values(ClosedInputCase{{}, "", upToSoundPrompt()},
+                                           ClosedInputCase{{"Y"}, "", upToSpeedPrompt()},
+                                           ClosedInputCase{{"Y", "500"}, "", upToLevelPrompt()}));
 
 // Input that ends at the closing message's "Press enter" is no failure: the run is over, the program
 // ends as after Enter, also after restarts of the dialogue.
 TEST(SetupDialogue, EndOfInputAtTheClosingMessageEndsWithCode0) {
     const Outcome once = play({"Y", "500", "1"}, "q", true);
     EXPECT_EQ(once.code, 0);
-    EXPECT_TRUE(golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing("") + clear(), once.transcript));
+    EXPECT_TRUE(
+        golden::sameText(pass("Y", "500", "1") + afterMenu('1') + closing("") + clear(), once.transcript));
 
     const Outcome restarted = play({"Y", "500", "9", "N", "20", "2"}, "q", true);
     EXPECT_EQ(restarted.code, 0);

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "flow/driver.h"
+#include "flow/speed_answer.h"
 
 namespace {
 

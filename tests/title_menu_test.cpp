@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/driver.h"
+#include "flow/program.h"
 #include "platform/framebuffer.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"

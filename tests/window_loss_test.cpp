@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "flow/driver.h"
+#include "flow/program.h"
 #include "record_test_support.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
@@ -99,8 +99,8 @@ TEST_P(WindowLoss, EndsTheGraphicsAndTheRunGoesOnInTheTerminal) {
     if (c.won) {
         expected += " You successfully completed the mission!\n";
     }
-    expected += " You have played the game at level 1 for 00 minute(s) " + std::string(c.seconds) +
-                " second(s)\n";
+    expected +=
+        " You have played the game at level 1 for 00 minute(s) " + std::string(c.seconds) + " second(s)\n";
     if (c.won) {
         expected += namePrompt("Ann") + listingHead + " 1          Ann    1     500\n";
         for (char row = '2'; row <= '7'; ++row) {

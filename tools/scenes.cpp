@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "flow/driver.h"
+#include "flow/program.h"
 #include "platform/scripted/scripted_backend.h"
 #include "platform/services.h"
 

@@ -68,7 +68,7 @@ void flickerFlame() {
     const int16_t flameY = lowWordSigned(y + 10);
     setColor(yellow);
     drawText(x, flameY, "* *");
-    if (GameSettings.soundOn == 1) {
+    if (GameSettings.soundOn) {
         toneOn(flameHz);
     }
     pauseMs(lowWord(GameSettings.speedSetting / 11));

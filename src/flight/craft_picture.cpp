@@ -39,7 +39,7 @@ Box contentBox(const PalettePicture& picture) {
 }
 
 PalettePicture drawnCraft() {
-    const FlightStateValues flight = FlightState;
+    const CraftState flight = FlightState;
     PalettePicture drawn;
     {
         ScratchScreen scratch;

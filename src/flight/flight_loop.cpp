@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t groundLine = 431;
-
 // The thrust level in force, applied once more.
 void applyThrustLevel() {
     if (FlightState.thrustLevel == 0) {
@@ -31,7 +29,7 @@ void actOnFlightKey(uint8_t key) {
     } else if (key == 'C') {
         FlightState.craftY = groundLine + 1;
     } else if (key == 'q') {
-        quitRequested = 1;
+        quitRequested = true;
     }
 }
 
@@ -50,7 +48,7 @@ void handleKeysWithFuel() {
 // With the tanks empty only q still counts; every other key is read and dropped.
 void handleKeysWithoutFuel() {
     if (keyWaiting() && readKey() == 'q') {
-        quitRequested = 1;
+        quitRequested = true;
     }
 }
 
@@ -84,8 +82,8 @@ void finishCrash() {
 }
 
 void finishLanding() {
-    if (FlightState.fuel >= 149) {
-        missionSucceeded = 1;
+    if (enoughFuelToTakeOff(FlightState.fuel)) {
+        missionSucceeded = true;
     }
     erasePanelValues();
     FlightState.distance = 0;
@@ -114,11 +112,11 @@ void flyCraft() {
     FlightState.thrustLevel = 0;
     do {
         runTick();
-    } while (FlightState.craftY <= 430 && quitRequested == 0);
+    } while (aboveGround(FlightState.craftY) && !quitRequested);
     drawCraft();
-    if (FlightState.craftY > groundLine) {
+    if (belowGround(FlightState.craftY)) {
         finishCrash();
-    } else if (FlightState.craftY == groundLine) {
+    } else if (onGround(FlightState.craftY)) {
         finishLanding();
     }
     // Quit in mid-air: the flight screen stays as it is.

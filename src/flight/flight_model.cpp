@@ -3,14 +3,11 @@
 
 #include "flight/flight_screen.h"
 #include "flow/game_settings.h"
-#include "screens/title_menu.h"
+#include "screens/graphics_start.h"
 
-FlightStateValues FlightState;
+CraftState FlightState;
 
 namespace {
-
-// The graphics unit this game draws on; startGraphics keeps its own copy of the same three letters.
-constexpr const char* graphicsUnit = "VGA";
 
 // Levels 3 and 4 fall harder in the lower half of the sky.
 bool hardLevelLowDown() { return GameSettings.levelDigit > '2' && FlightState.craftY >= 220; }
@@ -38,14 +35,14 @@ void setStartFuel() {
 } // namespace
 
 void resetFlight() {
-    topBorderRestored = 0;
-    quitRequested = 0;
+    forgetTopBorder();
+    quitRequested = false;
     FlightState.speed = 250;
     FlightState.distance = 4290;
     setStartFuel();
     FlightState.mass = 2909;
     FlightState.thrust = 0;
-    graphicsUnitCode = graphicsUnit;
+    storeGraphicsUnitCode();
 }
 
 void applyThrust(int16_t power) {
@@ -57,7 +54,7 @@ void applyThrust(int16_t power) {
     FlightState.distance -= (10 - power) * 10;
     // From the fuel just burnt, even when it is below 0 for the moment.
     FlightState.mass = FlightState.fuel * 3 + 300;
-    if (FlightState.craftY <= 430) {
+    if (aboveGround(FlightState.craftY)) {
         FlightState.speed = (FlightState.gravityStep - power) * 25;
     } else {
         FlightState.speed = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-extern uint8_t topBorderRestored;
+extern bool topBorderRestored; // the frame's top line is mended once per flight
 
 std::string numberText(int32_t value);
 // The five label texts in the current colour, size 1, horizontal (drawn green, erased black).
@@ -14,6 +14,8 @@ void drawPanelValues();
 void erasePanelValues();
 void drawGround();
 void drawTitleAndFrame();
+// The next restoreTopBorder mends the top border again: the start of a flight.
+void forgetTopBorder();
 void restoreTopBorder();
 void clearPlayScreen();
 void drawCraft();

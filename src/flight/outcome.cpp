@@ -52,7 +52,7 @@ void writeLandingMessage(int16_t cx, int16_t cy) {
 } // namespace
 
 void showCrash() {
-    tunePlayed = 0;
+    tunePlayed = false;
     const int16_t cx = anchorX();
     const int16_t cy = anchorY();
     eraseFinalCraft();
@@ -61,7 +61,7 @@ void showCrash() {
         writeCrashMessage(cx, cy);
         setColor(red);
         writeDebris();
-        if (GameSettings.soundOn == 1) {
+        if (GameSettings.soundOn) {
             playOutcomeTune();
         }
     } while (!keyWaiting());
@@ -74,13 +74,13 @@ void showCrash() {
 }
 
 void showLanding() {
-    tunePlayed = 0;
+    tunePlayed = false;
     const int16_t cx = anchorX();
     const int16_t cy = anchorY();
     do {
         setColor(white);
         writeLandingMessage(cx, cy);
-        if (GameSettings.soundOn == 1) {
+        if (GameSettings.soundOn) {
             playOutcomeTune();
         }
     } while (!keyWaiting());

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-extern uint8_t tunePlayed;
+extern bool tunePlayed; // the outcome screen on show has played its tune
 
 void showCrash();
 void showLanding();

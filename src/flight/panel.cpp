@@ -46,16 +46,16 @@ ShownValue notBelowZeroShown(int32_t value) {
 struct PanelRow {
     const char* label;
     int16_t y;
-    int32_t FlightStateValues::*value;
+    int32_t CraftState::*value;
     ShownValue (*shown)(int32_t);
 };
 
 constexpr std::array<PanelRow, 5> panelRows = {{
-    {" DISTANCE: ", 5, &FlightStateValues::distance, distanceShown},
-    {" FUEL    : ", 21, &FlightStateValues::fuel, fuelShown},
-    {" MASS    : ", 37, &FlightStateValues::mass, massShown},
-    {" SPEED   : ", 53, &FlightStateValues::speed, notBelowZeroShown},
-    {" THRUST  : ", 69, &FlightStateValues::thrust, notBelowZeroShown},
+    {" DISTANCE: ", 5, &CraftState::distance, distanceShown},
+    {" FUEL    : ", 21, &CraftState::fuel, fuelShown},
+    {" MASS    : ", 37, &CraftState::mass, massShown},
+    {" SPEED   : ", 53, &CraftState::speed, notBelowZeroShown},
+    {" THRUST  : ", 69, &CraftState::thrust, notBelowZeroShown},
 }};
 
 ShownValue rowShown(const PanelRow& row) { return row.shown(FlightState.*row.value); }
@@ -93,7 +93,7 @@ void drawPanelValues() {
     setTextStyle(TextDirection::horizontal, 1);
     for (const PanelRow& row : panelRows) {
         // So that the thrust rules go on from an empty tank, not from below it.
-        if (row.value == &FlightStateValues::fuel && FlightState.fuel <= 0) {
+        if (row.value == &CraftState::fuel && FlightState.fuel <= 0) {
             FlightState.fuel = 0;
         }
         drawValue(row);

@@ -3,7 +3,7 @@
 #include "flight/flight_screen.h"
 #include "platform/services.h"
 
-uint8_t topBorderRestored = 0;
+bool topBorderRestored = false;
 
 namespace {
 
@@ -45,13 +45,15 @@ void drawTitleAndFrame() {
 
 // The craft's first erase, at the top of the sky, cuts two gaps into the top border; this mends them.
 // Later erases stay below it, so once per flight is enough.
+void forgetTopBorder() { topBorderRestored = false; }
+
 void restoreTopBorder() {
-    if (topBorderRestored != 0) {
+    if (topBorderRestored) {
         return;
     }
     setColor(brown);
     writeTopBorder();
-    topBorderRestored = 1;
+    topBorderRestored = true;
 }
 
 void clearPlayScreen() {

@@ -1,6 +1,7 @@
 // After a landing: the upper stage climbs off the top of the screen over its exhaust, or, with too
 // little fuel, the mission fails. All of it is worked in 16 bits, as the landing hands it over.
 #include "flight/arithmetic.h"
+#include "flight/flight_model.h"
 #include "flight/outcome.h"
 #include "platform/services.h"
 
@@ -11,7 +12,6 @@ using palette::lightRed;
 using palette::red;
 using palette::white;
 using palette::yellow;
-constexpr int16_t fuelToTakeOff = 149;
 constexpr int16_t climbPerStep = 15;
 
 int16_t plus(int16_t a, int16_t b) { return lowWordSigned(a + b); }
@@ -96,7 +96,7 @@ void showTakeOff(int16_t landX, int16_t landY, int16_t pauseUnit) {
 } // namespace
 
 void takeOffOrFail(int16_t landX, int16_t landY, int16_t fuelLeft, int16_t pauseUnit) {
-    if (fuelLeft < fuelToTakeOff) {
+    if (!enoughFuelToTakeOff(fuelLeft)) {
         showFailure(pauseUnit);
     } else {
         showTakeOff(landX, landY, pauseUnit);

@@ -8,7 +8,7 @@
 #include "flow/game_settings.h"
 #include "platform/services.h"
 
-uint8_t tunePlayed = 0;
+bool tunePlayed = false;
 
 namespace {
 
@@ -44,12 +44,12 @@ void playLandingTune() {
 
 // Called on every pass of a wait loop; tunePlayed keeps it to one tune per screen.
 void playOutcomeTune() {
-    if (tunePlayed == 0 && FlightState.craftY >= 432) {
+    if (!tunePlayed && belowGround(FlightState.craftY)) {
         playCrashTune();
-        tunePlayed = 1;
+        tunePlayed = true;
     }
-    if (tunePlayed == 0 && FlightState.craftY == 431) {
+    if (!tunePlayed && onGround(FlightState.craftY)) {
         playLandingTune();
-        tunePlayed = 1;
+        tunePlayed = true;
     }
 }

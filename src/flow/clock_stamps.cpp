@@ -4,8 +4,6 @@
 #include "flow/game_settings.h"
 #include "platform/services.h"
 
-ClockStamp playStartTime{0, 0, 0};
-
 namespace {
 
 constexpr int32_t secondsPerDay = 24 * 60 * 60;
@@ -35,9 +33,8 @@ void printDateStamp() {
     consoleWriteLine();
 }
 
-void printTimeStamp() {
+ClockStamp printTimeStamp() {
     const TimeOfDay now = clockTime();
-    playStartTime = {now.hour, now.minute, now.second};
     consoleWrite(" TIME: ");
     consoleWriteNumber(now.hour);
     consoleWrite(":");
@@ -45,15 +42,16 @@ void printTimeStamp() {
     consoleWrite(":");
     writeTwoDigits(now.second);
     consoleWriteLine();
+    return {now.hour, now.minute, now.second};
 }
 
-void reportPlayTime() {
-    if (missionSucceeded == 1) {
+void reportPlayTime(const ClockStamp& start) {
+    if (missionSucceeded) {
         consoleWriteLine(" You successfully completed the mission!");
     }
     const TimeOfDay end = clockTime();
-    int32_t elapsed = secondsOfDay(end.hour, end.minute, end.second) -
-                      secondsOfDay(playStartTime.hour, playStartTime.minute, playStartTime.second);
+    int32_t elapsed =
+        secondsOfDay(end.hour, end.minute, end.second) - secondsOfDay(start.hour, start.minute, start.second);
     // A game played past midnight ends on a smaller clock time than it began; the day that passed
     // belongs to the play time, which would otherwise come out negative.
     if (elapsed < 0) {

@@ -8,8 +8,9 @@ struct ClockStamp {
     uint16_t minute;
     uint16_t second;
 };
-extern ClockStamp playStartTime; // set by every printTimeStamp
 
 void printDateStamp();
-void printTimeStamp();
-void reportPlayTime();
+// Prints the time line and returns the time it shows.
+ClockStamp printTimeStamp();
+// The success line when some flight of the run succeeded, then the play time since start.
+void reportPlayTime(const ClockStamp& start);

@@ -4,25 +4,25 @@
 
 #include "flight/flight_model.h"
 #include "flow/clock_stamps.h"
-#include "flow/driver.h"
+#include "flow/closing_message.h"
 #include "flow/game_settings.h"
 #include "platform/services.h"
 #include "records/record_table.h"
+#include "screens/graphics_start.h"
 #include "screens/title_menu.h"
 
 namespace {
 
-constexpr int16_t groundLine = 431;
-constexpr int16_t fuelToTakeOff = 149;
-
 void runMenuUntilQuit() {
-    starsDrawn = 0;
+    forgetStarfield();
     do {
         runTitleMenu();
-    } while (quitRequested != 1);
+    } while (!quitRequested);
 }
 
 } // namespace
+
+ClockStamp playStartTime{0, 0, 0};
 
 void runGame() {
     consoleClear();
@@ -34,8 +34,8 @@ void runGame() {
 void finishRun() {
     graphicsClose();
     consoleClear();
-    reportPlayTime();
-    if (missionSucceeded == 1) {
+    reportPlayTime(playStartTime);
+    if (missionSucceeded) {
         recordSuccess();
     }
     printClosingMessage();
@@ -49,9 +49,9 @@ void recordSuccess() {
     // later landing short of fuel, q in mid-air). openRecordFile reads the table only for a landing with
     // enough fuel to take off, and the steps after it need the table read and the file open, so the
     // success is handed over as such a landing.
-    if (lastY != groundLine || lastFuel < fuelToTakeOff) {
-        lastY = groundLine;
-        lastFuel = fuelToTakeOff;
+    if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
+        lastY = lowWordSigned(groundLine);
+        lastFuel = lowWordSigned(fuelToTakeOff);
     }
     // The steps hold the open file here, from its opening to its closing; a run that ends on the way lets
     // it go when it leaves this scope.

@@ -1,6 +1,11 @@
 // The run that follows a set-up dialogue which chose a level: title menu, report, records, goodbye.
 #pragma once
 
+#include "flow/clock_stamps.h"
+
+// The clock time of the set-up dialogue's last time line, stored there; the play time counts from it.
+extern ClockStamp playStartTime;
+
 // Graphics and the title menu until q, then the play time, the record steps after a success, the
 // closing message; leaves levelDigit at '5'.
 void runGame();

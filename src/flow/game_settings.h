@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-struct GameSettingsValues {
-    uint8_t soundOn = 0;      // 1 = sound on; nothing else counts as on
+struct SetupAnswers {
+    bool soundOn = false;     // the player answered Y or y last
     int32_t speedSetting = 0; // the pause unit in milliseconds, as typed
     char levelDigit = 0;      // '1' to '4' during a run, '5' once the run is over
 };
-extern GameSettingsValues GameSettings;
+extern SetupAnswers GameSettings;
 
-extern uint8_t quitRequested;    // q pressed in the title menu or in flight; ends the menu loop
-extern uint8_t missionSucceeded; // some flight of this run landed with at least 149 litres
+extern bool quitRequested;    // q pressed in the title menu or in flight; ends the menu loop
+extern bool missionSucceeded; // some flight of this run landed with fuel enough to take off

@@ -1,17 +1,19 @@
 // The program's entry, and the home of the set-up answers and the two run flags.
-#include "flow/driver.h"
+#include "flow/program.h"
+
 #include "flow/game_settings.h"
+#include "flow/setup_dialogue.h"
 #include "platform/services.h"
 
-GameSettingsValues GameSettings;
-uint8_t quitRequested = 0;
-uint8_t missionSucceeded = 0;
+SetupAnswers GameSettings;
+bool quitRequested = false;
+bool missionSucceeded = false;
 
 void runProgram() {
-    missionSucceeded = 0;
+    missionSucceeded = false;
     // Sound stays off until the player first answers Y, y, N or n. Set here, not only at load time,
     // because every run of the program starts from this entry.
-    GameSettings.soundOn = 0;
+    GameSettings.soundOn = false;
     runSetup();
     endProgram(0);
 }

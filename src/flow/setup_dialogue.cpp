@@ -1,12 +1,14 @@
-// The set-up dialogue (sound, speed, difficulty level), asked again until the answer is a level,
-// and the closing message.
+// The set-up dialogue (sound, speed, difficulty level), asked again until the answer is a level, then
+// the run.
+#include "flow/setup_dialogue.h"
+
 #include <string>
 
 #include "flight/flight_model.h"
 #include "flow/clock_stamps.h"
-#include "flow/driver.h"
 #include "flow/game_run.h"
 #include "flow/game_settings.h"
+#include "flow/speed_answer.h"
 #include "platform/services.h"
 #include "records/record_table.h"
 
@@ -26,7 +28,8 @@ std::string readAnswerLine() {
 void printDialogueHeading() {
     consoleWriteLine();
     printDateStamp();
-    printTimeStamp();
+    // The play time counts from the time line of the last pass.
+    playStartTime = printTimeStamp();
     consoleWriteLine();
     consoleWriteLine(" Glimmerquake (version 1.1)");
     consoleWriteLine(" ==========================");
@@ -37,9 +40,9 @@ void askSound() {
     consoleWrite(" Do you require sound? [Y/N]: ");
     const std::string answer = readAnswerLine();
     if (answer == "Y" || answer == "y") {
-        GameSettings.soundOn = 1;
+        GameSettings.soundOn = true;
     } else if (answer == "N" || answer == "n") {
-        GameSettings.soundOn = 0;
+        GameSettings.soundOn = false;
     }
 }
 
@@ -107,13 +110,4 @@ void runSetup() {
     onGraphicsLost(finishWithoutWindow);
     runGame();
     clearAfterEachPass();
-}
-
-void printClosingMessage() {
-    consoleWriteLine();
-    consoleWriteLine(" Glimmerquake (Tzk)");
-    consoleWriteLine(" Thankyou for using this product!!");
-    consoleWriteLine(" Press enter to continue....");
-    // Deliberate change: the end of input here is no failure. The run is over and nothing is lost.
-    consoleAwaitLine();
 }

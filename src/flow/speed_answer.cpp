@@ -1,9 +1,9 @@
 // The speed answer read as a whole number: optional blanks and sign, then decimal digits or '$' and
 // hexadecimal digits, with nothing after them; anything else is 0.
+#include "flow/speed_answer.h"
+
 #include <cstddef>
 #include <optional>
-
-#include "flow/driver.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "records/record_table.h"
 
+#include "flight/flight_model.h"
+
 namespace {
 
 // The current record as openRecordFile read it, to tell whether another game changed the table since.
@@ -54,7 +56,7 @@ int16_t decodeSpeed(std::span<const uint8_t, recordSize> bytes, int entry) {
 // The seven records of a fresh file: record k holds entries 1 to k fresh, the entries below them what
 // the table held before.
 void writeFreshRecords(RecordFile& file) {
-    const RecordTableValues fresh;
+    const RecordEntries fresh;
     for (int k = 1; k <= 7; ++k) {
         RecordTable.names[k - 1] = fresh.names[k - 1];
         RecordTable.levels[k - 1] = fresh.levels[k - 1];
@@ -69,7 +71,7 @@ void writeFreshRecords(RecordFile& file) {
 RecordBytes readCurrentRecord(RecordFile& file) {
     const RecordFileLength length = fileLength(file);
     if (length.records == 0) {
-        return encodeRecordTable(RecordTableValues{});
+        return encodeRecordTable(RecordEntries{});
     }
     RecordBytes bytes{};
     fileReadRecord(file, length.records - 1, bytes);
@@ -78,7 +80,7 @@ RecordBytes readCurrentRecord(RecordFile& file) {
 
 } // namespace
 
-RecordBytes encodeRecordTable(const RecordTableValues& table) {
+RecordBytes encodeRecordTable(const RecordEntries& table) {
     RecordBytes bytes{};
     for (int entry = 1; entry <= 7; ++entry) {
         encodeName(table.names[entry - 1], bytes, entry);
@@ -88,8 +90,8 @@ RecordBytes encodeRecordTable(const RecordTableValues& table) {
     return bytes;
 }
 
-RecordTableValues decodeRecordTable(std::span<const uint8_t, recordSize> bytes) {
-    RecordTableValues table;
+RecordEntries decodeRecordTable(std::span<const uint8_t, recordSize> bytes) {
+    RecordEntries table;
     for (int entry = 1; entry <= 7; ++entry) {
         table.names[entry - 1] = decodeName(bytes, entry);
         table.levels[entry - 1] = static_cast<char>(bytes[levelOffset(entry)]);
@@ -107,7 +109,7 @@ void createRecordFile() {
 
 void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
     // Only a craft standing on the ground line with fuel enough to take off again earns a place.
-    if (lastY != 431 || lastFuel < 149) {
+    if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
         return;
     }
     // Deliberate change: a first win in a folder without a record file is not lost. The file is made as

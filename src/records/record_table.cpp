@@ -4,7 +4,7 @@
 
 // Seven fresh entries from the program's start: the first records of a freshly created file take their
 // lower entries from here, so a fresh file is the same every time.
-RecordTableValues RecordTable;
+RecordEntries RecordTable;
 int16_t recordPlace = 0;
 std::string playerName;
 

@@ -14,7 +14,7 @@ inline constexpr std::string_view recordFileName = "quarvel.dat";
 inline constexpr std::string_view freshName = "N\\A"; // the name of an entry nobody has earned yet
 inline constexpr char freshLevel = '0';
 
-struct RecordTableValues {
+struct RecordEntries {
     // Entry i of the game's 1-to-7 numbering is element i - 1; entry 1 is the top of the table.
     // A table made without values holds seven fresh entries ("N\A", '0', 0).
     std::array<std::string, 7> names{std::string(freshName), std::string(freshName), std::string(freshName),
@@ -24,11 +24,11 @@ struct RecordTableValues {
                                freshLevel, freshLevel, freshLevel}; // '0' to '4'
     std::array<int16_t, 7> speeds{};
 
-    bool operator==(const RecordTableValues&) const = default;
+    bool operator==(const RecordEntries&) const = default;
 };
-extern RecordTableValues RecordTable; // seven fresh entries until the file or a success says otherwise
-extern int16_t recordPlace;           // 1 to 7, or 0 when no place was found
-extern std::string playerName;        // at most 12 characters, one code-page-437 byte each
+extern RecordEntries RecordTable; // seven fresh entries until the file or a success says otherwise
+extern int16_t recordPlace;       // 1 to 7, or 0 when no place was found
+extern std::string playerName;    // at most 12 characters, one code-page-437 byte each
 
 // Writes a fresh record file: seven records, the last one the fresh table.
 void createRecordFile();
@@ -45,8 +45,8 @@ void listRecordTable();
 // One record of the file, field by field: a name slot of a length byte and 255 bytes per entry (unused
 // bytes 0), then the seven level characters, then the seven speeds as little-endian signed 16-bit numbers.
 using RecordBytes = std::array<uint8_t, recordSize>;
-RecordBytes encodeRecordTable(const RecordTableValues& table);
-RecordTableValues decodeRecordTable(std::span<const uint8_t, recordSize> bytes);
+RecordBytes encodeRecordTable(const RecordEntries& table);
+RecordEntries decodeRecordTable(std::span<const uint8_t, recordSize> bytes);
 // Puts playerName and the entry's level and speed at recordPlace (1 to 7).
 void setRecordEntry(int16_t entrySpeed, char entryLevel);
 // Appends RecordTable, with the new entry, to the end of the file under an exclusive lock: a torn tail is

@@ -1,17 +1,20 @@
 // The switch from the text console to the graphics screen.
+#include "screens/graphics_start.h"
+
 #include <string_view>
 
 #include "platform/services.h"
-#include "screens/title_menu.h"
 
 std::string graphicsUnitCode;
 
 namespace {
 
-// The graphics unit the game is built for; resetFlight stores the same three characters.
+// The graphics unit the game is built for.
 constexpr std::string_view ownUnitCode = "VGA";
 
 } // namespace
+
+void storeGraphicsUnitCode() { graphicsUnitCode = ownUnitCode; }
 
 void startGraphics(const std::string& code) {
     if (code != ownUnitCode) {

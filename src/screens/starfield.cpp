@@ -3,7 +3,7 @@
 #include "platform/services.h"
 #include "screens/title_menu.h"
 
-uint8_t starsDrawn = 0;
+bool starsDrawn = false;
 
 namespace {
 
@@ -11,9 +11,11 @@ constexpr int starCount = 499;
 
 } // namespace
 
+void forgetStarfield() { starsDrawn = false; }
+
 void drawStarfield() {
     setBackgroundColor(0);
-    if (starsDrawn != 0) {
+    if (starsDrawn) {
         return;
     }
     // The last column and row never get a star: the random integers stay below maxX and maxY.

@@ -67,7 +67,7 @@ void actOnKey(uint8_t key) {
         showInstructions();
         break;
     case 'q':
-        quitRequested = 1;
+        quitRequested = true;
         break;
     default:
         break;
@@ -81,6 +81,6 @@ void runTitleMenu() {
     const MenuAnchors at = takeAnchors();
     showMenuUntilKey(at);
     eraseMenu(at);
-    starsDrawn = 1;
+    starsDrawn = true;
     actOnKey(readKey());
 }

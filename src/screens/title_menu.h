@@ -1,12 +1,9 @@
-// Graphics start-up and the title menu over its starfield, the hub between flights.
+// The title menu over its starfield, the hub between flights.
 #pragma once
 
-#include <cstdint>
-#include <string>
+extern bool starsDrawn; // the starfield is drawn once per run
 
-extern std::string graphicsUnitCode; // stored by resetFlight, compared by startGraphics
-extern uint8_t starsDrawn;           // the starfield is drawn once per run
-
-void startGraphics(const std::string& code);
+// The next title menu draws the starfield again: the start of a run.
+void forgetStarfield();
 void drawStarfield();
 void runTitleMenu();

@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/framebuffer.h"
 #include "platform/scripted/scripted_backend.h"
+#include "support/glyph_pixels.h"
 
 namespace screencheck {
 
@@ -34,10 +35,9 @@ struct Text {
 inline std::set<int> glyphPixels(int x, int y, int size, std::string_view text) {
     std::set<int> pixels;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const GlyphRows& glyph = fontGlyph(static_cast<uint8_t>(text[i]));
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 8; ++column) {
-                if ((glyph[static_cast<std::size_t>(row)] & (0x80u >> column)) == 0) {
+                if (!glyphPixel(static_cast<uint8_t>(text[i]), row, column)) {
                     continue;
                 }
                 for (int dy = 0; dy < size; ++dy) {
