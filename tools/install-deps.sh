@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          xvfb xdotool x11-utils x11-apps tmux xauth procps)
+          xvfb xdotool x11-utils x11-apps tmux xauth procps openbox)
 
 missing=()
 for package in "${packages[@]}"; do

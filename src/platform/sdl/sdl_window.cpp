@@ -191,6 +191,10 @@ void SdlWindow::present() {
 
 bool SdlWindow::frameChanged() const { return framebuffer().changed; }
 
+WindowTiming SdlWindow::timing() const {
+    return {frameChanged(), pictureWaiting(), lastShownNs_, frameIntervalNs_, snapshotCostNs_, showCostNs_};
+}
+
 void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET) {
         damaged_ = true;

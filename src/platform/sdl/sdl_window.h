@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/framebuffer.h"
+#include "platform/sdl/frame_pacing.h"
 
 class SdlWindow {
   public:
@@ -38,6 +39,8 @@ class SdlWindow {
     int64_t snapshotCostNs() const { return snapshotCostNs_; }
     int64_t showCostNs() const { return showCostNs_; }
     uint64_t presentCount() const { return showCount_; }
+    // All of the above, for the frame-pacing policy.
+    WindowTiming timing() const;
 
     // A window or renderer event that spoils the picture.
     void handleWindowEvent(const SDL_Event& event);
