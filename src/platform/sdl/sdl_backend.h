@@ -34,6 +34,8 @@ class SdlBackend final : public Backend {
 
     // For the benchmarks: how often the window has been presented.
     uint64_t presentCount() const { return window_.presentCount(); }
+    // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.
+    bool paintsSurface() const { return window_.paintsSurface(); }
 
   private:
     // Handles every event SDL holds, without waiting.

@@ -2,6 +2,9 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/quiet_errors.h"
@@ -26,6 +29,34 @@ bool showsOnADisplay(const char* driver) {
         }
     }
     return true;
+}
+
+enum class PresentChoice : uint8_t { bySystem, surface, renderer };
+
+// GLIMMERQUAKE_PRESENT=surface or =renderer forces a way of presenting; otherwise the window paints its
+// surface where that is cheap: on X11, which hands it shared memory the server reads directly.
+PresentChoice presentChoice() {
+    const char* asked = std::getenv("GLIMMERQUAKE_PRESENT");
+    if (asked != nullptr && std::strcmp(asked, "surface") == 0) {
+        return PresentChoice::surface;
+    }
+    if (asked != nullptr && std::strcmp(asked, "renderer") == 0) {
+        return PresentChoice::renderer;
+    }
+    return PresentChoice::bySystem;
+}
+
+bool wantsSurface() {
+    switch (presentChoice()) {
+    case PresentChoice::surface:
+        return true;
+    case PresentChoice::renderer:
+        return false;
+    case PresentChoice::bySystem:
+        break;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "x11") == 0;
 }
 
 } // namespace
@@ -80,11 +111,24 @@ bool SdlWindow::createWindow() {
     SDL_Rect usable{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = firstWindowScale(usable.w, usable.h);
-    window_ = SDL_CreateWindow("Glimmerquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("Glimmerquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                         screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
+    paintsSurface_ = false;
+    surface_ = nullptr;
+    if (wantsSurface()) {
+        // Without this SDL puts a GL texture behind the surface, and painting it would gain nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        paintsSurface_ = SDL_GetWindowSurface(window_) != nullptr;
+    }
+    return paintsSurface_ || createRenderer();
+}
+
+bool SdlWindow::createRenderer() {
     // No vsync: a present must never hold a pause up waiting for the display.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
@@ -136,6 +180,8 @@ void SdlWindow::destroyWindow() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    surface_ = nullptr;
+    paintsSurface_ = false;
 }
 
 namespace {
@@ -169,12 +215,63 @@ void SdlWindow::uploadSnapshot() {
     SDL_UnlockTexture(texture_);
 }
 
+void SdlWindow::showOnSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;
+    }
+    const bool whole = surface != surface_ || surface->pixels != surfacePixels_ ||
+                       surface->w != surfaceWidth_ || surface->h != surfaceHeight_ || resized_;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    if (whole) {
+        PixelTarget target{static_cast<uint8_t*>(surface->pixels),
+                           surface->pitch,
+                           surface->format->BytesPerPixel,
+                           surface->w,
+                           surface->h,
+                           {}};
+        for (std::size_t colour = 0; colour < paletteRgb.size(); ++colour) {
+            const uint32_t rgb = paletteRgb[colour];
+            target.colours[colour] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+        }
+        painter_.setTarget(target);
+        surface_ = surface;
+        surfacePixels_ = surface->pixels;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        resized_ = false;
+    }
+    const std::vector<PixelRect>& changed = painter_.paint(snapshot_);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (whole || (damaged_ && changed.empty())) {
+        // An uncovered window gets the whole surface again; nothing in it needs painting.
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    if (!changed.empty()) {
+        std::vector<SDL_Rect> rects(changed.size());
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            rects[i] = {changed[i].x, changed[i].y, changed[i].width, changed[i].height};
+        }
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
 void SdlWindow::show() {
     const int64_t start = monotonicNs();
-    if (snapshotWaiting_) {
-        uploadSnapshot();
+    if (paintsSurface_) {
+        showOnSurface();
+    } else {
+        if (snapshotWaiting_) {
+            uploadSnapshot();
+        }
+        renderTexture();
     }
-    renderTexture();
     snapshotWaiting_ = false;
     damaged_ = false;
     lastShownNs_ = start;
@@ -201,6 +298,9 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
         return;
     }
     if (event.type == SDL_RENDER_DEVICE_RESET) {
+        if (renderer_ == nullptr) {
+            return;
+        }
         // The textures died with the device: make the screen's texture anew.
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
@@ -213,13 +313,18 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+        damaged_ = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        keepMinimumSize();
+        resized_ = true;
         damaged_ = true;
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         measureRefresh();
+        resized_ = true;
         damaged_ = true;
         break;
     default:
@@ -227,8 +332,22 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     }
 }
 
+void SdlWindow::keepMinimumSize() {
+    // A window manager keeps to the window's minimum size; without one the X server lets any size through.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width < screenWidth || height < screenHeight) {
+        SDL_SetWindowSize(window_, std::max(width, screenWidth), std::max(height, screenHeight));
+    }
+}
+
 void SdlWindow::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    resized_ = true;
     damaged_ = true;
 }

@@ -1,7 +1,9 @@
-// The game's window: shows the framebuffer in the palette's colours, scaled by a whole number and kept
-// at 4:3. Showing has two steps, so that a pause can catch what was drawn before it even when it cannot
-// show it yet (a frame is not over, or the pause is too short): a snapshot copies the framebuffer (cheap),
-// and showing puts the last snapshot on the screen (dear on a slow desktop).
+// The game's window: shows the framebuffer in the palette's colours, centred at the largest whole scale
+// that fits. On X11 it paints into the window's own pixel memory and sends the X server only the tiles
+// that changed; elsewhere (or when GLIMMERQUAKE_PRESENT=renderer asks for it) it goes through an SDL
+// renderer, which scales a texture. Showing has two steps, so that a pause can catch what was drawn before it
+// even when it cannot show it yet (a frame is not over, or the pause is too short): a snapshot copies the
+// framebuffer (cheap), and showing puts the last snapshot on the screen (dear on a slow desktop).
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +13,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/surface_painter.h"
 
 class SdlWindow {
   public:
@@ -45,19 +48,33 @@ class SdlWindow {
     // A window or renderer event that spoils the picture.
     void handleWindowEvent(const SDL_Event& event);
     void toggleFullscreen();
+    // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.
+    bool paintsSurface() const { return paintsSurface_; }
 
   private:
     bool createWindow();
+    bool createRenderer();
     void destroyWindow();
     void measureRefresh();
     void warmUp();
     void renderTexture();
     void uploadSnapshot();
+    void showOnSurface();
+    void keepMinimumSize();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::array<uint8_t, screenWidth * screenHeight> snapshot_{};
+    ScreenPixels snapshot_{};
+    bool paintsSurface_ = false;
+    SurfacePainter painter_;
+    // The surface the painter paints, as it was when it was last set up.
+    SDL_Surface* surface_ = nullptr;
+    void* surfacePixels_ = nullptr;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    // The window's size changed: the next show paints the whole surface.
+    bool resized_ = false;
     bool damaged_ = false;
     bool snapshotWaiting_ = false;
     int64_t frameIntervalNs_ = 16'666'667;

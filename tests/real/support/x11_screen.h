@@ -1,5 +1,5 @@
 // Reading the X screen as the player sees it, for the real-window checkers: the game's window by its
-// title, and the colour of a screen pixel in an image taken of it.
+// title, and the colour of a screen pixel in an image taken of it (see shown_colour.h).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+#include "support/shown_colour.h"
 
 // The visible top-level window titled "Glimmerquake", or 0.
 inline Window findGameWindow(Display* display) {
@@ -36,23 +38,8 @@ inline Window findGameWindow(Display* display) {
     return found;
 }
 
-// One colour channel of an image pixel, scaled to 0..255.
-inline uint32_t colourChannel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) {
-        ++shift;
-    }
-    const unsigned long value = (pixel & mask) >> shift;
-    const unsigned long maximum = mask >> shift;
-    return static_cast<uint32_t>(value * 255 / maximum);
-}
-
 // 0xRRGGBB of the image's pixel (x, y).
 inline uint32_t imageRgbAt(XImage* image, int x, int y) {
-    const unsigned long pixel = XGetPixel(image, x, y);
-    return colourChannel(pixel, image->red_mask) << 16 | colourChannel(pixel, image->green_mask) << 8 |
-           colourChannel(pixel, image->blue_mask);
+    return shownColour(static_cast<uint32_t>(XGetPixel(image, x, y)), static_cast<uint32_t>(image->red_mask),
+                       static_cast<uint32_t>(image->green_mask), static_cast<uint32_t>(image->blue_mask));
 }

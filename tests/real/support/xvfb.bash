@@ -36,8 +36,12 @@ wait_for() {
 }
 
 # start_xvfb [WIDTHxHEIGHTxDEPTH]: starts Xvfb on a display number it picks itself and exports DISPLAY.
+# GQ_XVFB_DEPTH, when set, replaces the depth (the tests run at 16 as well as 24).
 start_xvfb() {
   local screen=${1:-1600x1200x24}
+  if [ -n "${GQ_XVFB_DEPTH:-}" ]; then
+    screen="${screen%x*}x$GQ_XVFB_DEPTH"
+  fi
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$gq_work/display" >"$gq_work/xvfb.log" 2>&1 &
   gq_pids+=($!)
   wait_for 30 test -s "$gq_work/display" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
