@@ -8,6 +8,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/sdl/quiet_errors.h"
+#include "platform/sdl/sdl_subsystems.h"
 #include "platform/sdl/system_clock.h"
 #include "platform/sdl/window_scale.h"
 #include "platform/sdl/x11_errors.h"
@@ -66,6 +67,7 @@ int16_t SdlWindow::open() {
         return 0;
     }
     {
+        const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
         const QuietErrors quiet;
         ignoreErrorsAboutClosedWindows();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -164,6 +166,7 @@ void SdlWindow::close() {
     }
     SDL_StopTextInput();
     destroyWindow();
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

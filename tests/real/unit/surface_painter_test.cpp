@@ -52,7 +52,8 @@ ScreenPixels testScreen() {
     ScreenPixels screen{};
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
-            screen[static_cast<std::size_t>(y * screenWidth + x)] = static_cast<uint8_t>((x / 7 + y / 5) % 16);
+            screen[static_cast<std::size_t>(y * screenWidth + x)] =
+                static_cast<uint8_t>((x / 7 + y / 5) % 16);
         }
     }
     return screen;
@@ -68,7 +69,7 @@ TEST(SurfacePainterTest, PaintsTheWholeScreenCentredAtTheLargestWholeScale) {
         int top;
     };
     const TargetCase cases[] = {
-        {640, 480, 4, 1, 0, 0},      {1280, 960, 4, 2, 0, 0},   {1920, 1080, 4, 2, 320, 60}, // fullscreen
+        {640, 480, 4, 1, 0, 0},      {1280, 960, 4, 2, 0, 0},    {1920, 1080, 4, 2, 320, 60}, // fullscreen
         {1000, 800, 4, 1, 180, 160}, {1300, 1000, 2, 2, 10, 20}, {700, 500, 3, 1, 30, 10},
         {641, 481, 1, 1, 0, 0},      {600, 400, 4, 1, -20, -40}, // smaller than the screen: cropped, centred
     };
