@@ -12,6 +12,7 @@
 #include "platform/sdl/system_clock.h"
 #include "platform/sdl/window_scale.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_placement.h"
 
 namespace {
 
@@ -350,7 +351,18 @@ void SdlWindow::keepMinimumSize() {
 
 void SdlWindow::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+        SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!windowManagerRuns(window_)) {
+        SDL_Rect place = windowedPlace_;
+        if (!fullscreen) {
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &place);
+        }
+        placeWindowOnX11(window_, place);
+    }
     resized_ = true;
     damaged_ = true;
 }

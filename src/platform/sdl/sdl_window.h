@@ -73,6 +73,8 @@ class SdlWindow {
     void* surfacePixels_ = nullptr;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
+    // Where the window stood before it went fullscreen.
+    SDL_Rect windowedPlace_{0, 0, screenWidth, screenHeight};
     // The window's size changed: the next show paints the whole surface.
     bool resized_ = false;
     bool damaged_ = false;

@@ -10,32 +10,41 @@
 
 #include "support/shown_colour.h"
 
-// The visible top-level window titled "Glimmerquake", or 0.
-inline Window findGameWindow(Display* display) {
-    Window root = DefaultRootWindow(display);
+// The viewable window titled "Glimmerquake" at or under `under`, or 0. A window manager puts the game's
+// window inside a frame of its own; without one it is a child of the root.
+inline Window findWindowUnder(Display* display, Window under, int depth) {
+    char* name = nullptr;
+    if (XFetchName(display, under, &name) != 0 && name != nullptr) {
+        const bool named = std::strcmp(name, "Glimmerquake") == 0;
+        XFree(name);
+        XWindowAttributes attributes{};
+        if (named && XGetWindowAttributes(display, under, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            return under;
+        }
+    }
+    if (depth == 0) {
+        return 0;
+    }
+    Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(display, under, &root, &parent, &children, &count) == 0) {
         return 0;
     }
+    Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, "Glimmerquake") == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
+        found = findWindowUnder(display, children[i], depth - 1);
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+inline Window findGameWindow(Display* display) {
+    return findWindowUnder(display, DefaultRootWindow(display), 3);
 }
 
 // 0xRRGGBB of the image's pixel (x, y).
