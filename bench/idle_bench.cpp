@@ -77,6 +77,7 @@ int main() {
         std::printf("idle_bench: no display\n");
         endProgram(0);
     }
+    std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
     idlePage(machine, 10.0);
     flightLike(machine, 5.0);
     graphicsClose();

@@ -48,8 +48,10 @@ class SdlWindow {
     // A window or renderer event that spoils the picture.
     void handleWindowEvent(const SDL_Event& event);
     void toggleFullscreen();
-    // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.
+    // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's,
+    // and SDL's window.
     bool paintsSurface() const { return paintsSurface_; }
+    SDL_Window* sdlWindow() const { return window_; }
 
   private:
     bool createWindow();
