@@ -94,10 +94,11 @@ void SdlSpeaker::keep() {
         hold.lock();
     }
     hold.unlock();
-    if (deviceOpen_.load()) {
-        deviceOpen_.store(false);
-    }
+    deviceOpen_.store(false);
     closeDevice();
+    // SDL keeps its error message for each thread that calls it; this thread is not one of SDL's own,
+    // whose messages SDL frees when they end.
+    SDL_TLSCleanup();
 }
 
 bool SdlSpeaker::openDevice() {
