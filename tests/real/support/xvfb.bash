@@ -4,6 +4,7 @@
 
 gq_work=$(mktemp -d)
 gq_pids=()
+gq_servers=0
 
 gq_cleanup() {
   local pid
@@ -42,10 +43,12 @@ start_xvfb() {
   if [ -n "${GQ_XVFB_DEPTH:-}" ]; then
     screen="${screen%x*}x$GQ_XVFB_DEPTH"
   fi
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$gq_work/display" >"$gq_work/xvfb.log" 2>&1 &
+  # Each server its own file, so that a script may start more than one.
+  local number_file="$gq_work/display.$((++gq_servers))"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" >"$gq_work/xvfb.log" 2>&1 &
   gq_pids+=($!)
-  wait_for 30 test -s "$gq_work/display" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$gq_work/display")"
+  wait_for 30 test -s "$number_file" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$number_file")"
   wait_for 30 xdpyinfo_quiet || fail "Xvfb on $DISPLAY does not answer"
 }
 

@@ -84,6 +84,38 @@ TEST(FramePacingTest, PauseSteps) {
     }
 }
 
+TEST(FramePacingTest, KeyTestStepsRightAfterAPause) {
+    // A pause of 10 ms ended at t0; the loop tests for keys at once, as a flight does after its pause.
+    const int64_t t0 = 1000 * ms;
+    struct KeyTestCase {
+        const char* what;
+        WindowTiming window;
+        PacingStep expected;
+    };
+    const KeyTestCase cases[] = {
+        {"a waiting picture, due, is left for the next pause", window(false, true, t0 - 2 * frame),
+         step(PacingAction::carryOn)},
+        {"so is a changed frame (the erase after the pause)", window(true, false, t0 - 2 * frame),
+         step(PacingAction::carryOn)},
+        {"a picture that has waited four frames goes out now", window(false, true, t0 - 4 * frame),
+         step(PacingAction::show)},
+        {"the stale picture goes before the newer change", window(true, true, t0 - 5 * frame),
+         step(PacingAction::show)},
+        {"a stale change alone is presented", window(true, false, t0 - 5 * frame),
+         step(PacingAction::present)},
+        {"nothing to show: carry on, the loop is not idle", window(false, false, t0 - 5 * frame),
+         step(PacingAction::carryOn)},
+    };
+    for (const KeyTestCase& c : cases) {
+        FramePacing pacing;
+        pacing.pauseStarts(t0 - 10 * ms, 10 * ms);
+        pacing.pauseEnds();
+        pacing.keyTested(7);
+        const PacingStep got = pacing.keyTestStep(c.window, t0);
+        EXPECT_EQ(got, c.expected) << c.what << ": got " << describe(got);
+    }
+}
+
 TEST(FramePacingTest, KeyReadShowsEverythingAndThenWaitsWithoutLimit) {
     EXPECT_EQ(FramePacing::keyReadStep(window(true, true)), step(PacingAction::present));
     EXPECT_EQ(FramePacing::keyReadStep(window(false, true)), step(PacingAction::show));
