@@ -78,6 +78,8 @@ void SdlSpeaker::keep() {
             hold.lock();
             continue;
         }
+        // The open device plays whatever tone asked for it meanwhile.
+        toneWanted_ = false;
         const int64_t now = monotonicNs();
         if (!quietLongEnough(now)) {
             const int64_t quietFor = (note_.load() & soundingBit) != 0 ? 0 : now - noteChangedNs_.load();

@@ -2,7 +2,8 @@
 # background programs that are stopped when the script ends, and readable failures.
 # Source it; then call start_xvfb. Needs Xvfb and xdpyinfo (packages xvfb, x11-utils).
 
-gq_work=$(mktemp -d)
+# In memory where the machine has it: a capture or a screenshot written to a busy disk can stall.
+gq_work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 gq_pids=()
 gq_servers=0
 
