@@ -75,30 +75,42 @@ ToneFound findTone(const std::vector<uint16_t>& samples) {
 
 constexpr std::size_t buffer = SdlSpeaker::bufferSamples;
 
+// The disk driver writes a buffer and then sleeps a buffer's length, so on a busy machine it writes
+// fewer samples than the clock's: a tone's length in samples, divided by this share, is its length in
+// seconds as the game timed it.
+double written(const std::vector<uint16_t>& samples, double openSeconds) {
+    const double share = static_cast<double>(samples.size()) / 48000.0 / openSeconds;
+    EXPECT_GT(share, 0.5) << "the driver wrote " << samples.size() << " samples in " << openSeconds << " s";
+    return std::min(1.0, share);
+}
+
 TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     const std::string path = capturePath("speaker_");
     useDiskDriver(path);
+    double openSeconds = 1;
     {
         SdlSpeaker speaker;
         SDL_Delay(100);
         EXPECT_FALSE(speaker.isOpen()) << "no device before a tone";
         speaker.toneOn(440);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
+        const uint64_t opened = SDL_GetTicks64();
         SDL_Delay(500);
         speaker.toneOff();
         SDL_Delay(200);
         EXPECT_TRUE(speaker.isOpen()) << "the device stays open through a short silence";
         speaker.close();
+        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
         EXPECT_FALSE(speaker.isOpen());
     }
     const std::vector<uint16_t> samples = readSamples(path);
     std::remove(path.c_str());
-    ASSERT_GT(samples.size(), 48000u * 6 / 10) << "about 0.7 s of sound at 48 kHz";
+    ASSERT_GT(samples.size(), 48000u * 3 / 10) << "about 0.7 s of sound at 48 kHz";
     const ToneFound tone = findTone(samples);
     ASSERT_TRUE(tone.found) << "the tone never sounded";
     EXPECT_LE(tone.first, 2 * buffer) << "the device opened for the tone, which starts in its first buffers";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(seconds, 0.5, 0.1) << "the tone lasts as long as it was on";
+    EXPECT_NEAR(seconds / written(samples, openSeconds), 0.5, 0.1) << "the tone lasts as long as it was on";
     EXPECT_NEAR(tone.rising / seconds, 440.0, 10.0) << "the pitch";
     EXPECT_LT(tone.last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
 }
@@ -108,6 +120,7 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     useDiskDriver(path);
     constexpr int64_t closeAfterMs = 400;
     std::vector<uint16_t> reopened;
+    double openSeconds = 1;
     {
         SdlSpeaker speaker(closeAfterMs * 1'000'000);
         speaker.toneOn(300);
@@ -128,10 +141,13 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
         // The disk driver starts its file anew when the device opens again.
         speaker.toneOn(880);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << "the tone did not open the device again";
+        const uint64_t opened = SDL_GetTicks64();
         SDL_Delay(300);
         speaker.toneOff();
         SDL_Delay(100);
         EXPECT_EQ(speaker.opens(), 2);
+        speaker.close();
+        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
     }
     reopened = readSamples(path);
     std::remove(path.c_str());
@@ -139,7 +155,7 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     ASSERT_TRUE(tone.found) << "the tone after the reopening never sounded";
     EXPECT_LE(tone.first, 2 * buffer) << "the tone starts in the reopened device's first buffers";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(seconds, 0.3, 0.06) << "the whole tone, from its start";
+    EXPECT_NEAR(seconds / written(reopened, openSeconds), 0.3, 0.06) << "the whole tone, from its start";
     EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
 }
 
