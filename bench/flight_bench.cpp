@@ -1,9 +1,11 @@
-// What a flight costs in the real window: a flight at speed 500, level 1, sound off, with no key, which
-// falls for 43 ticks and crashes. Prints the tick period (from the end of one tick pause to the end of
-// the next) against 500 ms, how much of a tick lies outside its pause and how much of that the key
-// tests take, and the processor share of the whole flight; then how long the same flight takes at speed
-// 0. The crash screens get their Enter from the bench. Prints figures; never fails on speed.
+// What a flight costs in the real window: flights at speeds 500, 20 and 10, level 1, sound off, with no
+// key, each of which falls for 43 ticks and crashes. Prints the tick period (from the end of one tick
+// pause to the end of the next) against the speed, how much of a tick lies outside its pause and how
+// much of that the key tests take, and the processor share of the whole flight; then how long the same
+// flight takes at speed 0. The crash screens get their Enter from the bench. GLIMMERQUAKE_PRESENT picks
+// the way of presenting. Prints figures; never fails on speed.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
@@ -15,8 +17,6 @@
 #include "platform/services.h"
 
 namespace {
-
-constexpr int32_t speed = 500;
 
 // The SDL back end as the game sees it, with a clock on every tick pause and a player who presses Enter
 // once the crash screen waits for a key.
@@ -47,7 +47,7 @@ class TimedBackend : public Backend {
     void pauseMs(uint16_t ms) override {
         const int64_t start = benchNowNs();
         machine_.pauseMs(ms);
-        if (ms == speed) {
+        if (ms == GameSettings.speedSetting) {
             const int64_t end = benchNowNs();
             ticks_.push_back({end, end - start, keyTestNs_});
             keyTestNs_ = 0;
@@ -68,8 +68,12 @@ class TimedBackend : public Backend {
         int64_t keyTestsBeforeNs;
     };
     const std::vector<Tick>& ticks() const { return ticks_; }
-    // The next flight's crash screen gets its Enter too.
-    void pressEnterAtNextCrash() { enterPressed_ = false; }
+    // The next flight's crash screen gets its Enter too, and its ticks are counted afresh.
+    void nextFlight() {
+        enterPressed_ = false;
+        ticks_.clear();
+        keyTestNs_ = 0;
+    }
 
   private:
     // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
@@ -83,13 +87,14 @@ class TimedBackend : public Backend {
 
 void printSpread(const char* what, const std::vector<int64_t>& samples) {
     const auto ms = [](int64_t ns) { return static_cast<double>(ns) / 1e6; };
-    std::printf("%s: median %.3f ms, min %.3f ms, max %.3f ms\n", what, ms(percentile(samples, 0.5)),
-                ms(percentile(samples, 0.0)), ms(percentile(samples, 1.0)));
+    std::printf("  %s: median %.3f ms, p99 %.3f ms, min %.3f ms, max %.3f ms\n", what,
+                ms(percentile(samples, 0.5)), ms(percentile(samples, 0.99)), ms(percentile(samples, 0.0)),
+                ms(percentile(samples, 1.0)));
 }
 
 // A tick runs from the end of one tick pause to the end of the next; besides its pause it draws, tests
 // for keys and applies the thrust rules.
-void printTicks(const std::vector<TimedBackend::Tick>& ticks) {
+void printTicks(const std::vector<TimedBackend::Tick>& ticks, int32_t speed) {
     std::vector<int64_t> periods;
     std::vector<int64_t> outsidePause;
     std::vector<int64_t> keyTests;
@@ -98,8 +103,9 @@ void printTicks(const std::vector<TimedBackend::Tick>& ticks) {
         outsidePause.push_back(periods.back() - ticks[i].pauseNs);
         keyTests.push_back(ticks[i].keyTestsBeforeNs);
     }
-    std::printf("tick pauses: %zu\n", ticks.size());
-    printSpread("tick period (against 500 ms)", periods);
+    std::printf("  tick pauses: %zu\n", ticks.size());
+    const std::string against = "tick period (against " + std::to_string(speed) + " ms)";
+    printSpread(against.c_str(), periods);
     printSpread("of it outside the tick pause", outsidePause);
     printSpread("of that in key tests", keyTests);
 }
@@ -114,24 +120,28 @@ int main() {
         std::printf("flight_bench: no display\n");
         endProgram(0);
     }
+    std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
     GameSettings.soundOn = 0;
-    GameSettings.speedSetting = speed;
     GameSettings.levelDigit = '1';
-    const uint64_t presentsBefore = machine.presentCount();
-    const CpuShare cpu;
-    const int64_t start = benchNowNs();
-    runFlight();
-    const double seconds = static_cast<double>(benchNowNs() - start) / 1e9;
-    const double share = cpu.percent();
-    std::printf("flight at speed %d, level 1, no key: %.2f s, ended at craftY %d\n", speed, seconds,
-                FlightState.craftY);
-    printTicks(timed.ticks());
-    std::printf("CPU %.2f %% of a core over the flight (target at most 5 %%), %llu presents\n", share,
-                static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+    for (const int32_t speed : {500, 20, 10}) {
+        timed.nextFlight();
+        GameSettings.speedSetting = speed;
+        const uint64_t presentsBefore = machine.presentCount();
+        const CpuShare cpu;
+        const int64_t start = benchNowNs();
+        runFlight();
+        const double seconds = static_cast<double>(benchNowNs() - start) / 1e9;
+        const double share = cpu.percent();
+        std::printf("flight at speed %d, level 1, no key: %.3f s, ended at craftY %d\n", speed, seconds,
+                    FlightState.craftY);
+        printTicks(timed.ticks(), speed);
+        std::printf("  CPU %.2f %% of a core over the flight, %llu presents\n", share,
+                    static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+    }
 
     // At speed 0 nothing paces the flight but the drawing: the window must not hold it to the display's
     // frames.
-    timed.pressEnterAtNextCrash();
+    timed.nextFlight();
     GameSettings.speedSetting = 0;
     const int64_t fastStart = benchNowNs();
     runFlight();

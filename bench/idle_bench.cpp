@@ -1,7 +1,12 @@
 // What an idle page costs: the same texts drawn over themselves while keyWaiting is polled, for 10 s in
 // the window; and, for comparison, a flight-like loop that moves a craft one pixel every 20 ms pause.
-// Prints the processor share (user+sys of the process over wall time), loop and present rates.
+// Prints the processor share (user+sys of the process over wall time), loop and present rates; the idle
+// page's loop runs only when an event wakes it.
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "bench_support.h"
 #include "platform/backend.h"
@@ -30,6 +35,13 @@ void idlePage(SdlBackend& machine, double seconds) {
     const uint64_t presentsBefore = machine.presentCount();
     const CpuShare cpu;
     const int64_t end = benchNowNs() + static_cast<int64_t>(seconds * nsPerSecond);
+    // An idle page sleeps until an event comes: one, at the end, lets the loop see that its time is up.
+    std::thread waker([seconds] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     long loops = 0;
     while (benchNowNs() < end) {
         drawMenu();
@@ -38,6 +50,7 @@ void idlePage(SdlBackend& machine, double seconds) {
         }
         ++loops;
     }
+    waker.join();
     std::printf("idle page, %.0f s: CPU %.2f %% of a core, %.1f loops/s, %llu presents\n", seconds,
                 cpu.percent(), static_cast<double>(loops) / seconds,
                 static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
@@ -77,6 +90,7 @@ int main() {
         std::printf("idle_bench: no display\n");
         endProgram(0);
     }
+    std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
     idlePage(machine, 10.0);
     flightLike(machine, 5.0);
     graphicsClose();

@@ -65,6 +65,7 @@ int main() {
         std::printf("\nno display: the window cases are left out\n");
         endProgram(0);
     }
+    std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
     // The renderer finishes setting itself up in the background for a while after the window opens.
     pauseMs(3000);
     measure("window open, frame unchanged", false);

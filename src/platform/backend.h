@@ -30,8 +30,9 @@ class Backend {
     // Closes it; console input typed meanwhile into the terminal is discarded.
     virtual void closeScreen() = 0;
 
-    // The key queue. keyWaiting may rest for up to a frame when the framebuffer has not changed since it
-    // was last shown; readKey waits (without spinning) until a key is queued.
+    // The key queue. keyWaiting may rest when the framebuffer has not changed since it was last shown and
+    // the caller neither draws nor pauses between its tests: until the next frame, or until an event
+    // (a key) when nothing is left to show. readKey waits (without spinning) until a key is queued.
     virtual bool keyWaiting() = 0;
     virtual uint8_t readKey() = 0;
 

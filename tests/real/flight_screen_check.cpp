@@ -23,6 +23,7 @@
 #include "platform/font.h"
 #include "platform/framebuffer.h"
 #include "platform/services.h"
+#include "support/shown_colour.h"
 
 namespace {
 
@@ -44,25 +45,6 @@ uint32_t bigEndian32(const std::vector<uint8_t>& bytes, std::size_t at) {
     return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
            static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
-
-// One colour channel of a true-colour pixel: where its bits lie and how many levels they hold.
-class Channel {
-  public:
-    explicit Channel(uint32_t mask) : mask_(mask) {
-        while (mask != 0 && ((mask >> shift_) & 1) == 0) {
-            ++shift_;
-        }
-        levels_ = mask >> shift_;
-    }
-    uint32_t of(uint32_t pixel) const {
-        return levels_ == 0 ? 0 : ((pixel & mask_) >> shift_) * 255 / levels_;
-    }
-
-  private:
-    uint32_t mask_;
-    int shift_ = 0;
-    uint32_t levels_ = 0;
-};
 
 // The fields of an xwd header that a true-colour Z pixmap needs, by their index in the header.
 struct XwdLayout {
@@ -91,14 +73,11 @@ class Shot {
         layout_ = readLayout(bytes_);
         const bool trueColour = layout_.visualClass == 4 || layout_.visualClass == 5;
         if (layout_.format != 2 || !trueColour ||
-            (layout_.bitsPerPixel != 24 && layout_.bitsPerPixel != 32)) {
-            std::printf("%s: only true-colour Z pixmaps of 24 or 32 bits are read\n", path);
+            (layout_.bitsPerPixel != 16 && layout_.bitsPerPixel != 24 && layout_.bitsPerPixel != 32)) {
+            std::printf("%s: only true-colour Z pixmaps of 16, 24 or 32 bits are read\n", path);
             return false;
         }
         data_ = layout_.headerSize + static_cast<std::size_t>(layout_.colourCount) * 12;
-        redBits_ = Channel(layout_.redMask);
-        greenBits_ = Channel(layout_.greenMask);
-        blueBits_ = Channel(layout_.blueMask);
         if (bytes_.size() < data_ + static_cast<std::size_t>(layout_.bytesPerLine) * layout_.height) {
             std::printf("%s is cut short\n", path);
             return false;
@@ -119,16 +98,13 @@ class Shot {
             const uint32_t byte = bytes_[at + i];
             value |= layout_.byteOrder == 0 ? byte << (8 * i) : byte << (8 * (size - 1 - i));
         }
-        return redBits_.of(value) << 16 | greenBits_.of(value) << 8 | blueBits_.of(value);
+        return shownColour(value, layout_.redMask, layout_.greenMask, layout_.blueMask);
     }
 
   private:
     std::vector<uint8_t> bytes_;
     XwdLayout layout_{};
     std::size_t data_ = 0;
-    Channel redBits_{0};
-    Channel greenBits_{0};
-    Channel blueBits_{0};
 };
 
 // The game's screen inside the window: centred, each screen pixel a scale x scale block.

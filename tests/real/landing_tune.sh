@@ -16,9 +16,10 @@ source "$here/support/flight_screen.bash"
 start_xvfb 1600x1200x24
 capture="$gq_work/speaker.raw"
 
-# mark_capture NAME: the time and the capture's size at one instant, in $gq_work/NAME.mark.
+# mark_capture NAME: the time and the capture's size at one instant, in $gq_work/NAME.mark. The speaker
+# opens its device, and the driver its file, only at the tune's first tone.
 mark_capture() {
-  echo "$(date +%s.%N) $(stat -c %s "$capture")" >"$gq_work/$1.mark"
+  echo "$(date +%s.%N) $(stat -c %s "$capture" 2>/dev/null || echo 0)" >"$gq_work/$1.mark"
 }
 
 # Samples a second written between two marks.

@@ -70,6 +70,9 @@ lines_are() {
 # ---- An idle page: the picture, the keys, resizes, Alt+Enter, Ctrl+C ----
 start_probe menu menu
 grep -qx "SIGINT default" "$gq_work/menu.out" || fail "SDL took over Ctrl+C: $(head -n 1 "$gq_work/menu.out")"
+# The window paints its own surface on X11 unless GLIMMERQUAKE_PRESENT asks for the renderer.
+grep -qx "present ${GLIMMERQUAKE_PRESENT:-surface}" "$gq_work/menu.out" ||
+  fail "asked for ${GLIMMERQUAKE_PRESENT:-surface}: $(grep '^present' "$gq_work/menu.out")"
 geometry=$("$check" geometry)
 [ "$geometry" = "160 120 1280 960" ] || fail "the first window is at $geometry, not 1280x960 centred"
 expect_picture menu 2

@@ -1,7 +1,7 @@
 // A stand-in for the game in a real window: opens the graphics screen through the services, draws a
-// known picture, writes the framebuffer to a file for the screenshot check, tells how SIGINT is handled,
-// then prints each key code it reads, one a line. Without a display it prints the graphics start's code and
-// nothing else.
+// known picture, writes the framebuffer to a file for the screenshot check, tells how SIGINT is handled
+// and how the window presents, then prints each key code it reads, one a line. Without a display it
+// prints the graphics start's code and nothing else.
 //
 //   window_probe <framebuffer file> menu|pausing
 //   menu: tests for keys the way an idle page does; pausing: reads keys between 250 ms pauses.
@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     struct sigaction interrupt {};
     sigaction(SIGINT, nullptr, &interrupt);
     std::printf("SIGINT %s\n", interrupt.sa_handler == SIG_DFL ? "default" : "caught");
+    std::printf("present %s\n", machine.paintsSurface() ? "surface" : "renderer");
     std::printf("ready\n");
     std::fflush(stdout);
     if (std::strcmp(argv[2], "pausing") == 0) {

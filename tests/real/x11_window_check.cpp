@@ -4,8 +4,10 @@
 //   x11_window_check compare <framebuffer file> <expected scale>   exit 0 when every pixel matches
 //   x11_window_check geometry                                      prints "x y width height"
 //   x11_window_check close                                         asks the window to close
+//   x11_window_check cover <ms>                                    lays a white window over it for a while
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +148,29 @@ int closeWindow(Display* display) {
     return 0;
 }
 
+// Another program's window over the game's, then gone: what the game showed there is lost, and the X
+// server asks the game to draw it again.
+int coverWindow(Display* display, int milliseconds) {
+    const Window window = findGameWindow(display);
+    if (window == 0) {
+        return 2;
+    }
+    const Geometry at = geometryOf(display, window);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // no window manager moves or frames it
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), at.x, at.y, static_cast<unsigned>(at.width),
+                      static_cast<unsigned>(at.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,8 +187,11 @@ int main(int argc, char** argv) {
         result = printGeometry(display);
     } else if (command == "close") {
         result = closeWindow(display);
+    } else if (command == "cover" && argc == 3) {
+        result = coverWindow(display, std::atoi(argv[2]));
     } else {
-        std::printf("usage: x11_window_check compare <framebuffer file> <scale> | geometry | close\n");
+        std::printf(
+            "usage: x11_window_check compare <framebuffer file> <scale> | geometry | close | cover <ms>\n");
     }
     XCloseDisplay(display);
     return result;

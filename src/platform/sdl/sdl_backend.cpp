@@ -15,8 +15,6 @@ SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     silenceSdlLog();
     sharpenSleeps();
-    // Opened now, so that the first tone of a flight does not wait for the sound system.
-    speaker_.open();
 }
 
 namespace {

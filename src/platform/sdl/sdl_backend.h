@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/backend.h"
+#include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/key_queue.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
@@ -34,18 +35,19 @@ class SdlBackend final : public Backend {
 
     // For the benchmarks: how often the window has been presented.
     uint64_t presentCount() const { return window_.presentCount(); }
+    // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.
+    bool paintsSurface() const { return window_.paintsSurface(); }
 
   private:
     // Handles every event SDL holds, without waiting.
     void pumpEvents();
-    // Waits up to timeoutMs for an event and handles it and any that came with it; false when none came.
+    // Waits up to timeoutMs (no limit when negative) for an event and handles it and any that came with
+    // it; false when none came.
     bool waitForEvents(int timeoutMs);
     void handleEvent(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& key);
-    // Brings the window up to date as far as that still fits before the deadline.
-    void presentIfItFits(int64_t deadlineNs);
-    // Whether a key test that finds the frame changed shows it now.
-    bool keyTestShowsChanges(int64_t nowNs) const;
+    // Carries out a step of the frame-pacing policy.
+    void take(const PacingStep& step);
     // A key read while no window is open: the next byte the terminal hands over.
     uint8_t readTerminalKey();
     // The window went away (closed, destroyed from outside, or with its whole display): the graphics part
@@ -59,12 +61,7 @@ class SdlBackend final : public Backend {
     SdlSpeaker speaker_;
     TerminalConsole console_;
     KeyQueue keys_;
-    // When the last pause ended: a loop that pauses has its pictures shown at the pauses' start.
-    int64_t lastPauseEndNs_ = 0;
-    int64_t lastPauseStartNs_ = 0;
-    // The framebuffer's revision at the last key test, and how many key tests in a row found it so.
-    uint64_t revisionAtLastKeyTest_ = 0;
-    int unchangedKeyTests_ = 0;
+    FramePacing pacing_;
     // The Enter key of an Alt+Enter while it is held down.
     SDL_Scancode fullscreenKey_ = SDL_SCANCODE_UNKNOWN;
 };

@@ -1,27 +1,11 @@
 // The back end's keyboard: SDL events into the key queue, and the key tests and reads that keep the
-// window shown while they wait (see sdl_backend.h).
-#include <algorithm>
-
+// window shown while they wait (see frame_pacing.h).
 #include "platform/framebuffer.h"
 #include "platform/screenshot_file.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/system_clock.h"
 #include "platform/sdl/x11_errors.h"
-
-namespace {
-
-constexpr int64_t nsPerMs = 1'000'000;
-// A blocked key read still looks at the window this often.
-constexpr int readKeyWakeMs = 250;
-// An idle key test rests at most this long: about a display frame.
-constexpr int64_t maxRestMs = 17;
-// Pictures that have waited this many frames are shown from a key test whatever the loop does.
-constexpr int64_t staleFrames = 4;
-// Key tests in a row that find nothing newly drawn before a key test may rest.
-constexpr int idleKeyTests = 3;
-
-} // namespace
 
 void SdlBackend::pumpEvents() {
     SDL_Event event;
@@ -35,7 +19,7 @@ void SdlBackend::pumpEvents() {
 
 bool SdlBackend::waitForEvents(int timeoutMs) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) {
+    if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) == 0) {
         return false;
     }
     handleEvent(event);
@@ -103,55 +87,17 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
     }
 }
 
-bool SdlBackend::keyTestShowsChanges(int64_t nowNs) const {
-    if (!window_.frameDue(nowNs)) {
-        return false;
-    }
-    // A loop that draws, pauses and erases is shown at its pauses, with everything drawn; shown at its
-    // key test, right after the erase, it would flicker. Only a loop that has stopped pausing, or one
-    // whose pauses are too short to show anything in, is shown from here.
-    // A pause that has shown what was drawn before it leaves nothing stale: the erase after it waits for
-    // the next pause.
-    const bool shownInLastPause = window_.lastShownNs() >= lastPauseStartNs_;
-    return nowNs - lastPauseEndNs_ >= window_.frameIntervalNs() ||
-           (!shownInLastPause && nowNs - window_.lastShownNs() >= staleFrames * window_.frameIntervalNs());
-}
-
 bool SdlBackend::keyWaiting() {
     if (!window_.isOpen()) {
         return !keys_.empty();
     }
     pumpEvents();
-    const uint64_t revision = framebuffer().revision;
-    unchangedKeyTests_ = revision == revisionAtLastKeyTest_ ? unchangedKeyTests_ + 1 : 0;
-    revisionAtLastKeyTest_ = revision;
+    pacing_.keyTested(framebuffer().revision);
     if (!keys_.empty()) {
         return true;
     }
-    const int64_t now = monotonicNs();
-    if (window_.pictureWaiting() && window_.frameDue(now)) {
-        window_.show();
-        return false;
-    }
-    if (window_.frameChanged()) {
-        // A drawing loop is busy: show its work once a frame, but never hold it up.
-        if (keyTestShowsChanges(now)) {
-            window_.present();
-        }
-        return false;
-    }
-    // A flight at speed 0 tests twice a tick with nothing drawn in between; only a page that has drawn
-    // itself over and over without change for several key tests is idle.
-    if (unchangedKeyTests_ < idleKeyTests) {
-        return false;
-    }
-    // A page that draws itself over and over without change rests here until the next frame (or, with a
-    // picture waiting, until it may be shown).
-    int64_t restNs = window_.frameIntervalNs();
-    if (window_.pictureWaiting()) {
-        restNs = window_.lastShownNs() + window_.frameIntervalNs() - now;
-    }
-    waitForEvents(static_cast<int>(std::clamp<int64_t>(restNs / nsPerMs, 1, maxRestMs)));
+    const PacingStep step = pacing_.keyTestStep(window_.timing(), monotonicNs());
+    take(step);
     return !keys_.empty();
 }
 
@@ -161,12 +107,7 @@ uint8_t SdlBackend::readKey() {
     }
     pumpEvents();
     while (keys_.empty()) {
-        if (window_.frameChanged()) {
-            window_.present();
-        } else if (window_.pictureWaiting()) {
-            window_.show();
-        }
-        waitForEvents(readKeyWakeMs);
+        take(FramePacing::keyReadStep(window_.timing()));
     }
     return keys_.pop();
 }

@@ -2,13 +2,19 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/quiet_errors.h"
+#include "platform/sdl/sdl_subsystems.h"
 #include "platform/sdl/system_clock.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_scale.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_placement.h"
 
 namespace {
 
@@ -16,17 +22,32 @@ constexpr int64_t nsPerSecond = 1'000'000'000;
 constexpr int defaultRefreshHz = 60;
 constexpr int16_t noDisplay = 1;
 
-// SDL falls back on drivers that draw into memory when it finds no display; nobody would see the game.
-bool showsOnADisplay(const char* driver) {
-    if (driver == nullptr) {
+enum class PresentChoice : uint8_t { bySystem, surface, renderer };
+
+// GLIMMERQUAKE_PRESENT=surface or =renderer forces a way of presenting; otherwise the window paints its
+// surface where that is cheap: on X11, which hands it shared memory the server reads directly.
+PresentChoice presentChoice() {
+    const char* asked = std::getenv("GLIMMERQUAKE_PRESENT");
+    if (asked != nullptr && std::strcmp(asked, "surface") == 0) {
+        return PresentChoice::surface;
+    }
+    if (asked != nullptr && std::strcmp(asked, "renderer") == 0) {
+        return PresentChoice::renderer;
+    }
+    return PresentChoice::bySystem;
+}
+
+bool wantsSurface() {
+    switch (presentChoice()) {
+    case PresentChoice::surface:
+        return true;
+    case PresentChoice::renderer:
         return false;
+    case PresentChoice::bySystem:
+        break;
     }
-    for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
-        if (SDL_strcasecmp(driver, invisible) == 0) {
-            return false;
-        }
-    }
-    return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "x11") == 0;
 }
 
 } // namespace
@@ -36,12 +57,13 @@ int16_t SdlWindow::open() {
         return 0;
     }
     {
+        const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
         const QuietErrors quiet;
         ignoreErrorsAboutClosedWindows();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return noDisplay;
         }
-        if (!showsOnADisplay(SDL_GetCurrentVideoDriver())) {
+        if (!videoDriverShowsOnADisplay(SDL_GetCurrentVideoDriver())) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return noDisplay;
         }
@@ -81,12 +103,25 @@ bool SdlWindow::createWindow() {
     SDL_Rect usable{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = firstWindowScale(usable.w, usable.h);
-    window_ = SDL_CreateWindow("Glimmerquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("Glimmerquake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                         screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         return false;
     }
     applyWindowIcon(window_);
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
+    paintsSurface_ = false;
+    surface_ = nullptr;
+    if (wantsSurface()) {
+        // Without this SDL puts a GL texture behind the surface, and painting it would gain nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        paintsSurface_ = SDL_GetWindowSurface(window_) != nullptr;
+    }
+    return paintsSurface_ || createRenderer();
+}
+
+bool SdlWindow::createRenderer() {
     // No vsync: a present must never hold a pause up waiting for the display.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
@@ -122,6 +157,7 @@ void SdlWindow::close() {
     }
     SDL_StopTextInput();
     destroyWindow();
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -138,6 +174,8 @@ void SdlWindow::destroyWindow() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    surface_ = nullptr;
+    paintsSurface_ = false;
 }
 
 namespace {
@@ -171,12 +209,63 @@ void SdlWindow::uploadSnapshot() {
     SDL_UnlockTexture(texture_);
 }
 
+void SdlWindow::showOnSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;
+    }
+    const bool whole = surface != surface_ || surface->pixels != surfacePixels_ ||
+                       surface->w != surfaceWidth_ || surface->h != surfaceHeight_ || resized_;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    if (whole) {
+        PixelTarget target{static_cast<uint8_t*>(surface->pixels),
+                           surface->pitch,
+                           surface->format->BytesPerPixel,
+                           surface->w,
+                           surface->h,
+                           {}};
+        for (std::size_t colour = 0; colour < paletteRgb.size(); ++colour) {
+            const uint32_t rgb = paletteRgb[colour];
+            target.colours[colour] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+        }
+        painter_.setTarget(target);
+        surface_ = surface;
+        surfacePixels_ = surface->pixels;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        resized_ = false;
+    }
+    const std::vector<PixelRect>& changed = painter_.paint(snapshot_);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (whole || (damaged_ && changed.empty())) {
+        // An uncovered window gets the whole surface again; nothing in it needs painting.
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    if (!changed.empty()) {
+        std::vector<SDL_Rect> rects(changed.size());
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            rects[i] = {changed[i].x, changed[i].y, changed[i].width, changed[i].height};
+        }
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
 void SdlWindow::show() {
     const int64_t start = monotonicNs();
-    if (snapshotWaiting_) {
-        uploadSnapshot();
+    if (paintsSurface_) {
+        showOnSurface();
+    } else {
+        if (snapshotWaiting_) {
+            uploadSnapshot();
+        }
+        renderTexture();
     }
-    renderTexture();
     snapshotWaiting_ = false;
     damaged_ = false;
     lastShownNs_ = start;
@@ -193,12 +282,19 @@ void SdlWindow::present() {
 
 bool SdlWindow::frameChanged() const { return framebuffer().changed; }
 
+WindowTiming SdlWindow::timing() const {
+    return {frameChanged(), pictureWaiting(), lastShownNs_, frameIntervalNs_, snapshotCostNs_, showCostNs_};
+}
+
 void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET) {
         damaged_ = true;
         return;
     }
     if (event.type == SDL_RENDER_DEVICE_RESET) {
+        if (renderer_ == nullptr) {
+            return;
+        }
         // The textures died with the device: make the screen's texture anew.
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
@@ -211,13 +307,18 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+        damaged_ = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        keepMinimumSize();
+        resized_ = true;
         damaged_ = true;
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         measureRefresh();
+        resized_ = true;
         damaged_ = true;
         break;
     default:
@@ -225,8 +326,33 @@ void SdlWindow::handleWindowEvent(const SDL_Event& event) {
     }
 }
 
+void SdlWindow::keepMinimumSize() {
+    // A window manager keeps to the window's minimum size; without one the X server lets any size through.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width < screenWidth || height < screenHeight) {
+        SDL_SetWindowSize(window_, std::max(width, screenWidth), std::max(height, screenHeight));
+    }
+}
+
 void SdlWindow::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+        SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!windowManagerRuns(window_)) {
+        SDL_Rect place = windowedPlace_;
+        if (!fullscreen) {
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &place);
+        }
+        placeWindowOnX11(window_, place);
+    }
+    resized_ = true;
     damaged_ = true;
 }

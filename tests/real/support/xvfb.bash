@@ -2,8 +2,10 @@
 # background programs that are stopped when the script ends, and readable failures.
 # Source it; then call start_xvfb. Needs Xvfb and xdpyinfo (packages xvfb, x11-utils).
 
-gq_work=$(mktemp -d)
+# In memory where the machine has it: a capture or a screenshot written to a busy disk can stall.
+gq_work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 gq_pids=()
+gq_servers=0
 
 gq_cleanup() {
   local pid
@@ -36,13 +38,19 @@ wait_for() {
 }
 
 # start_xvfb [WIDTHxHEIGHTxDEPTH]: starts Xvfb on a display number it picks itself and exports DISPLAY.
+# GQ_XVFB_DEPTH, when set, replaces the depth (the tests run at 16 as well as 24).
 start_xvfb() {
   local screen=${1:-1600x1200x24}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$gq_work/display" >"$gq_work/xvfb.log" 2>&1 &
+  if [ -n "${GQ_XVFB_DEPTH:-}" ]; then
+    screen="${screen%x*}x$GQ_XVFB_DEPTH"
+  fi
+  # Each server its own file, so that a script may start more than one.
+  local number_file="$gq_work/display.$((++gq_servers))"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" >"$gq_work/xvfb.log" 2>&1 &
   gq_xvfb_pid=$!
   gq_pids+=($gq_xvfb_pid)
-  wait_for 30 test -s "$gq_work/display" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$gq_work/display")"
+  wait_for 30 test -s "$number_file" || fail "Xvfb did not start: $(cat "$gq_work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$number_file")"
   wait_for 30 xdpyinfo_quiet || fail "Xvfb on $DISPLAY does not answer"
 }
 

@@ -28,45 +28,146 @@ std::vector<uint16_t> readSamples(const std::string& path) {
     return samples;
 }
 
-TEST(SdlSpeakerTest, TheDeviceGetsTheToneAndThenSilence) {
-    const std::string path = testing::TempDir() + "speaker_" + std::to_string(getpid()) + ".raw";
+std::string capturePath(const char* name) {
+    return testing::TempDir() + name + std::to_string(getpid()) + ".raw";
+}
+
+void useDiskDriver(const std::string& path) {
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+}
+
+bool waitUntil(const SdlSpeaker& speaker, bool open, int ms) {
+    for (int waited = 0; waited < ms; waited += 5) {
+        if (speaker.isOpen() == open) {
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return speaker.isOpen() == open;
+}
+
+// The tone in a capture: its first and last samples off the centre, and its rising edges.
+struct ToneFound {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    int rising = 0;
+    bool found = false;
+};
+
+ToneFound findTone(const std::vector<uint16_t>& samples) {
+    ToneFound tone;
+    tone.first = samples.size();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int offset = samples[i] - SquareWave::centre;
+        EXPECT_LE(std::abs(offset), SquareWave::peak) << "sample " << i;
+        if (offset != 0) {
+            tone.first = std::min(tone.first, i);
+            tone.last = i;
+            tone.found = true;
+        }
+        if (i > 0 && samples[i - 1] < SquareWave::centre && samples[i] >= SquareWave::centre) {
+            ++tone.rising;
+        }
+    }
+    return tone;
+}
+
+constexpr std::size_t buffer = SdlSpeaker::bufferSamples;
+
+// The disk driver writes a buffer and then sleeps a buffer's length, so on a busy machine it writes
+// fewer samples than the clock's: a tone's length in samples, divided by this share, is its length in
+// seconds as the game timed it.
+double written(const std::vector<uint16_t>& samples, double openSeconds) {
+    const double share = static_cast<double>(samples.size()) / 48000.0 / openSeconds;
+    EXPECT_GT(share, 0.5) << "the driver wrote " << samples.size() << " samples in " << openSeconds << " s";
+    return std::min(1.0, share);
+}
+
+TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
+    const std::string path = capturePath("speaker_");
+    useDiskDriver(path);
+    double openSeconds = 1;
     {
         SdlSpeaker speaker;
-        speaker.open();
-        ASSERT_TRUE(speaker.isOpen()) << SDL_GetError();
         SDL_Delay(100);
+        EXPECT_FALSE(speaker.isOpen()) << "no device before a tone";
         speaker.toneOn(440);
+        ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
+        const uint64_t opened = SDL_GetTicks64();
         SDL_Delay(500);
         speaker.toneOff();
         SDL_Delay(200);
+        EXPECT_TRUE(speaker.isOpen()) << "the device stays open through a short silence";
         speaker.close();
+        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
+        EXPECT_FALSE(speaker.isOpen());
     }
     const std::vector<uint16_t> samples = readSamples(path);
     std::remove(path.c_str());
-    ASSERT_GT(samples.size(), 48000u * 6 / 10) << "about 0.8 s of sound at 48 kHz";
+    ASSERT_GT(samples.size(), 48000u * 3 / 10) << "about 0.7 s of sound at 48 kHz";
+    const ToneFound tone = findTone(samples);
+    ASSERT_TRUE(tone.found) << "the tone never sounded";
+    EXPECT_LE(tone.first, 2 * buffer) << "the device opened for the tone, which starts in its first buffers";
+    const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
+    EXPECT_NEAR(seconds / written(samples, openSeconds), 0.5, 0.1) << "the tone lasts as long as it was on";
+    EXPECT_NEAR(tone.rising / seconds, 440.0, 10.0) << "the pitch";
+    EXPECT_LT(tone.last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
+}
 
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    int rising = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const int offset = samples[i] - SquareWave::centre;
-        ASSERT_LE(std::abs(offset), SquareWave::peak) << "sample " << i;
-        if (offset != 0) {
-            first = std::min(first, i);
-            last = i;
-        }
-        if (i > 0 && samples[i - 1] < SquareWave::centre && samples[i] >= SquareWave::centre) {
-            ++rising;
-        }
+TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
+    const std::string path = capturePath("speaker_reopen_");
+    useDiskDriver(path);
+    constexpr int64_t closeAfterMs = 400;
+    std::vector<uint16_t> reopened;
+    double openSeconds = 1;
+    {
+        SdlSpeaker speaker(closeAfterMs * 1'000'000);
+        speaker.toneOn(300);
+        ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
+        SDL_Delay(100);
+        speaker.toneOff();
+        SDL_Delay(closeAfterMs / 2);
+        EXPECT_TRUE(speaker.isOpen()) << "closed before the silence was long enough";
+        // A tone within the wait starts the silence anew.
+        speaker.toneOn(300);
+        SDL_Delay(50);
+        speaker.toneOff();
+        SDL_Delay(closeAfterMs * 3 / 4);
+        EXPECT_TRUE(speaker.isOpen()) << "the second tone did not keep the device open";
+        ASSERT_TRUE(waitUntil(speaker, false, closeAfterMs)) << "the device stayed open in silence";
+        EXPECT_EQ(speaker.opens(), 1);
+
+        // The disk driver starts its file anew when the device opens again.
+        speaker.toneOn(880);
+        ASSERT_TRUE(waitUntil(speaker, true, 2000)) << "the tone did not open the device again";
+        const uint64_t opened = SDL_GetTicks64();
+        SDL_Delay(300);
+        speaker.toneOff();
+        SDL_Delay(100);
+        EXPECT_EQ(speaker.opens(), 2);
+        speaker.close();
+        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
     }
-    ASSERT_LT(first, samples.size()) << "the tone never sounded";
-    EXPECT_GT(first, 48000u * 5 / 100) << "silence comes first, until the tone starts";
-    const double seconds = static_cast<double>(last - first) / 48000.0;
-    EXPECT_NEAR(seconds, 0.5, 0.1) << "the tone lasts as long as it was on";
-    EXPECT_NEAR(rising / seconds, 440.0, 10.0) << "the pitch";
-    EXPECT_LT(last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
+    reopened = readSamples(path);
+    std::remove(path.c_str());
+    const ToneFound tone = findTone(reopened);
+    ASSERT_TRUE(tone.found) << "the tone after the reopening never sounded";
+    EXPECT_LE(tone.first, 2 * buffer) << "the tone starts in the reopened device's first buffers";
+    const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
+    EXPECT_NEAR(seconds / written(reopened, openSeconds), 0.3, 0.06) << "the whole tone, from its start";
+    EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
+}
+
+TEST(SdlSpeakerTest, WithoutSoundTheToneIsDroppedQuietly) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    SdlSpeaker speaker;
+    speaker.toneOn(440);
+    SDL_Delay(200);
+    EXPECT_FALSE(speaker.isOpen());
+    EXPECT_EQ(speaker.opens(), 0);
+    speaker.toneOff();
+    speaker.close();
 }
 
 } // namespace

@@ -38,12 +38,18 @@ class ClockInZone : public ::testing::Test {
 };
 
 TEST_F(ClockInZone, DateAndTimeAreLocal) {
-    // Retried across a second boundary, so that both readings fall into the same second.
+    // Retried across a second boundary, so that both readings fall into the same second. The seconds
+    // come from the same clock as the game's (std::time may read a coarser one, a few ms behind).
+    const auto realSecond = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::time_t before = std::time(nullptr);
+        const std::time_t before = realSecond();
         const CalendarDate date = localDate();
         const TimeOfDay time = localTimeOfDay();
-        if (std::time(nullptr) != before) {
+        if (realSecond() != before) {
             continue;
         }
         std::tm expected{};
