@@ -58,6 +58,7 @@ Environment:
   DISPLAY, WAYLAND_DISPLAY the desktop the window opens on
   SDL_VIDEODRIVER,         SDL's choice of window and sound systems
   SDL_AUDIODRIVER
+  GLIMMERQUAKE_PRESENT     surface or renderer: how the window is drawn
 
 Exit status:
   0        a normal run, also when the window was closed or lost
