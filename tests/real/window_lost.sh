@@ -30,12 +30,12 @@ echo "no display: $(cat "$gq_work/none.err")"
 
 start_xvfb 1600x1200x24
 
-# play DIR LEVEL: the dialogue answered (no sound, speed 50), the window open with the title menu.
+# play DIR SPEED: the dialogue answered (no sound, level 2), the window open with the title menu.
 play() {
   start_game "$1" "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   answer "$sound_prompt" N
-  answer "$speed_prompt" 50
-  answer "$level_prompt" "$2"
+  answer "$speed_prompt" "$2"
+  answer "$level_prompt" 2
   open_game_window
   expect_text "the title menu" 233 139 2 14 "GLIMMERQUAKE"
 }
@@ -46,8 +46,8 @@ land() {
   expect_text "the landing screen" 218 259 1 15 "(Press enter to continue)"
 }
 
-# lose_window HOW: the window goes away as HOW says; prints the time until the terminal shows the play
-# time (a figure, not a test: it includes tmux's own delay).
+# lose_window HOW MOMENT: the window goes away as HOW says; prints the time until the terminal shows the
+# play time (a figure, not a test: it includes tmux's own delay).
 lose_window() {
   local started=$EPOCHREALTIME
   case $1 in
@@ -62,7 +62,7 @@ $(terminal_text | tail -n 25)"
     sleep 0.005
   done
   local ended=$EPOCHREALTIME
-  echo "$1: play time shown $(((${ended/./} - ${started/./}) / 1000)) ms after the window went away"
+  echo "$1 ($2): play time shown $(((${ended/./} - ${started/./}) / 1000)) ms after the window went away"
 }
 
 terminal_shows_play_time() {
@@ -75,7 +75,7 @@ finish_won() {
   screen_text | grep -qx " You successfully completed the mission!" || fail "no success line: $(screen_text)"
   answer "$name_prompt" Ann
   wait_prompt "$closing_prompt"
-  screen_text | grep -qx " 1          Ann    2      50" || fail "Ann is not on top: $(screen_text)"
+  screen_text | grep -Eqx " 1          Ann    2 +[0-9]+" || fail "Ann is not on top: $(screen_text)"
   type_line ""
   wait_game_end 20
   [ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"
@@ -92,37 +92,45 @@ finish_lost() {
   [ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"
 }
 
-# ---- The close button after a win, with no record file yet ----
-play "$gq_work/closed" 2
-land
-press Return
-expect_text "the title menu after the take-off" 233 139 2 14 "GLIMMERQUAKE"
-lose_window close
-finish_won "$gq_work/closed"
-
-# ---- The window destroyed by another program in flight ----
-start_game "$gq_work/destroyed" "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-answer "$sound_prompt" N
-answer "$speed_prompt" 500
-answer "$level_prompt" 1
-open_game_window
-expect_text "the title menu" 233 139 2 14 "GLIMMERQUAKE"
-press b
-sleep 1
-lose_window destroy
-finish_lost
-
-# ---- The window destroyed on the landing screen after a win ----
-play "$gq_work/landing" 2
-land
-lose_window destroy
-finish_won "$gq_work/landing"
-
-# ---- The X server gone while the title menu waits, after a win ----
-play "$gq_work/server" 2
-land
-press Return
-expect_text "the title menu after the take-off" 233 139 2 14 "GLIMMERQUAKE"
-lose_window server
-finish_won "$gq_work/server"
+# ---- Each way the window goes, at each moment of a run ----
+# in the menu and in flight without a win; during the take-off and back in the menu after one (the
+# record file does not exist yet: the win is recorded into a fresh one).
+for how in close destroy server; do
+  for moment in menu flight takeoff afterwin; do
+    dir="$gq_work/$how-$moment"
+    case $moment in
+    menu)
+      play "$dir" 500
+      lose_window "$how" "$moment"
+      finish_lost
+      ;;
+    flight)
+      play "$dir" 500
+      press b
+      sleep 1
+      lose_window "$how" "$moment"
+      finish_lost
+      ;;
+    takeoff)
+      # At speed 500 the upper stage climbs for 14.5 s after the Enter.
+      play "$dir" 500
+      land
+      press Return
+      sleep 1
+      lose_window "$how" "$moment"
+      finish_won "$dir"
+      ;;
+    afterwin)
+      play "$dir" 50
+      land
+      press Return
+      expect_text "the title menu after the take-off" 233 139 2 14 "GLIMMERQUAKE"
+      lose_window "$how" "$moment"
+      finish_won "$dir"
+      ;;
+    esac
+    # The X server is gone with the game's window; the next game gets a new one.
+    [ "$how" != server ] || start_xvfb 1600x1200x24
+  done
+done
 echo "PASS"
