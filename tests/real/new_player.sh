@@ -8,10 +8,6 @@ here=$(dirname "$0")
 source "$here/support/xvfb.bash"
 source "$here/support/game_terminal.bash"
 
-sound_prompt=" Do you require sound? [Y/N]: "
-speed_prompt=" Please type in the required speed: "
-level_prompt=" Please type in the required difficulty level: "
-closing_prompt=" Press enter to continue...."
 play_time_line='^ You have played the game at level 1 for 00 minute\(s\) [0-5][0-9] second\(s\)$'
 
 # ---- No display: code 1 and one line on standard error, before any question ----

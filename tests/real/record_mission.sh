@@ -9,11 +9,6 @@ source "$here/support/xvfb.bash"
 source "$here/support/game_terminal.bash"
 
 record_size=1813
-sound_prompt=" Do you require sound? [Y/N]: "
-speed_prompt=" Please type in the required speed: "
-level_prompt=" Please type in the required difficulty level: "
-name_prompt=" Please type in your name: "
-closing_prompt=" Press enter to continue...."
 play_time_line='^ You have played the game at level 2 for 00 minute\(s\) [0-5][0-9] second\(s\)$'
 records="$gq_work/mission/quarvel.dat"
 

@@ -11,11 +11,6 @@ source "$here/support/game_terminal.bash"
 
 check="$GQ_BUILD_DIR/tests/real/x11_window_check"
 record_size=1813
-sound_prompt=" Do you require sound? [Y/N]: "
-speed_prompt=" Please type in the required speed: "
-level_prompt=" Please type in the required difficulty level: "
-name_prompt=" Please type in your name: "
-closing_prompt=" Press enter to continue...."
 
 # ---- No display at all: one line on standard error, no question, code 1 ----
 set +e

@@ -7,6 +7,13 @@ gq_probe="$GQ_BUILD_DIR/tests/real/e2e/x11_pixel_probe"
 gq_tmux=(tmux -S "$gq_work/tmux.socket" -f /dev/null)
 gq_games=0
 
+# The game's prompts, as the terminal shows them before the answer.
+sound_prompt=" Do you require sound? [Y/N]: "
+speed_prompt=" Please type in the required speed: "
+level_prompt=" Please type in the required difficulty level: "
+name_prompt=" Please type in your name: "
+closing_prompt=" Press enter to continue...."
+
 # The terminal goes first: its game must not outlive the X server it draws on.
 gq_terminal_cleanup() {
   "${gq_tmux[@]}" kill-server 2>/dev/null || true
