@@ -120,10 +120,7 @@ TEST_F(RecordFile_, FileShorterThanOneRecordReadsAsAFreshTable) {
         ScriptedBackend backend;
         backend.queueLine("Ann");
         EXPECT_EQ(runScripted(backend, [] { recordSteps('1', 500); }), -1) << backend.transcript();
-        Table after = freshTable();
-        after.names[0] = "Ann";
-        after.levels[0] = '1';
-        after.speeds[0] = 500;
+        const Table after = withNewEntry(freshTable(), 1, "Ann", '1', 500);
         EXPECT_TRUE(sameBytes(readRecordFileBytes(), handRecord(after)))
             << "a file of " << length << " bytes";
     }
@@ -221,10 +218,7 @@ TEST_F(RecordFile_, MissingFileIsMadeFreshAndTheWinRecordedIntoIt) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
     EXPECT_EQ(runScripted(backend, [] { recordSteps('2', 500); }), -1) << backend.transcript();
-    Table after = freshTable();
-    after.names[0] = "Ann";
-    after.levels[0] = '2';
-    after.speeds[0] = 500;
+    const Table after = withNewEntry(freshTable(), 1, "Ann", '2', 500);
     const Bytes fresh = handRecord(freshTable());
     EXPECT_TRUE(sameBytes(readRecordFileBytes(),
                           concat({fresh, fresh, fresh, fresh, fresh, fresh, fresh, handRecord(after)})));
