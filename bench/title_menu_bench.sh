@@ -104,12 +104,7 @@ bench_menu() {
   echo "  of which xdotool's own run: $(median_and_max <(cat "$gq_work/credits.ms" "$gq_work/menu.ms") 2)"
 
   # ---- The end of the run, as a player ends it ----
-  press q
-  wait_for 20 window_gone || fail "the window stayed open after q"
-  wait_prompt " Press enter to continue...."
-  type_line ""
-  wait_game_end 20
-  [ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"
+  quit_without_a_win
 }
 
 for present in ${GQ_BENCH_PRESENT:-renderer surface}; do

@@ -45,11 +45,6 @@ colours=$(printf '%s\n' "${words[@]:2}" | sort -u | tr '\n' ' ')
 [ "$colours" = "$(printf '%s\n' $((0xFF000000)) $((0xFFAA0000)) $((0xFFFF5555)) | sort -u | tr '\n' ' ')" ] ||
   fail "the window's icon has the colours $colours"
 
-press q
-wait_for 20 window_gone || fail "the window stayed open after q"
-wait_prompt " Press enter to continue...."
-type_line ""
-wait_game_end 20
-[ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"
+quit_without_a_win
 [ "$(ls "$folder" | grep -c '^glimmerquake-')" = 3 ] || fail "the folder holds $(ls "$folder")"
 echo "PASS"

@@ -142,3 +142,13 @@ expect_text() {
 shows_text() {
   "$gq_probe" text "$@" >/dev/null
 }
+
+# quit_without_a_win: q in the title menu, the window closes, Enter at the closing message, exit 0.
+quit_without_a_win() {
+  press q
+  wait_for 20 window_gone || fail "the window stayed open after q"
+  wait_prompt "$closing_prompt"
+  type_line ""
+  wait_game_end 20
+  [ "$gq_exit_code" = 0 ] || fail "the game ended with $gq_exit_code, not 0"
+}
