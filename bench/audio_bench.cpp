@@ -10,8 +10,8 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/sdl_speaker.h"
 #include "bench_support.h"
-#include "platform/sdl/sdl_audio.h"
 
 namespace {
 

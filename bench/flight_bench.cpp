@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/sdl_backend.h"
 #include "bench_support.h"
-#include "flight/flight_loop.h"
-#include "flight/flight_model.h"
-#include "flow/game_settings.h"
-#include "platform/backend.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/services.h"
+#include "game/flight/flight_loop.h"
+#include "game/flight/flight_model.h"
+#include "game/state.h"
+#include "machine/install_backend.h"
+#include "machine/services.h"
 
 namespace {
 
@@ -59,6 +59,7 @@ class TimedBackend : public Backend {
     bool consoleClear() override { return machine_.consoleClear(); }
     std::optional<std::string> consoleReadLine() override { return machine_.consoleReadLine(); }
     bool consoleSpeaksUtf8() override { return machine_.consoleSpeaksUtf8(); }
+    RecordStorage& recordStorage() override { return machine_.recordStorage(); }
     [[noreturn]] void endProgram(int code) override { machine_.endProgram(code); }
 
     // One tick pause: when it ended, how long it took, and the time spent in key tests since the last.

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backends/sdl/sdl_backend.h"
 #include "bench_support.h"
-#include "platform/backend.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/services.h"
+#include "machine/install_backend.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/sdl/sdl_window.h"
 #include "bench_support.h"
-#include "platform/framebuffer.h"
-#include "platform/sdl/sdl_window.h"
+#include "machine/screen/framebuffer.h"
 
 namespace {
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/backend.h"
-#include "records/record_table.h"
+#include "game/records/record_file.h"
+#include "game/records/record_table.h"
+#include "host/posix/posix_record_storage.h"
+#include "machine/install_backend.h"
 
 namespace {
 
@@ -33,10 +35,14 @@ class ConsoleOnly : public Backend {
     bool consoleClear() override { return true; }
     std::optional<std::string> consoleReadLine() override { return "Bench"; }
     bool consoleSpeaksUtf8() override { return true; }
+    RecordStorage& recordStorage() override { return files_; }
     [[noreturn]] void endProgram(int code) override {
         std::fprintf(stderr, "the record steps ended with %d\n", code);
         std::exit(1);
     }
+
+  private:
+    PosixRecordStorage files_;
 };
 
 // Median milliseconds from the start of the record steps to the name prompt, over `runs` runs: the file's
@@ -58,8 +64,8 @@ double msToThePrompt(int runs) {
 } // namespace
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gq-record-bench-" +
-                                                                                      std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gq-record-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     static ConsoleOnly machine;

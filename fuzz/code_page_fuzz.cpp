@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/code_page.h"
+#include "machine/console/code_page.h"
 
 namespace {
 

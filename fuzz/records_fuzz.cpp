@@ -19,11 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "flow/game_run.h"
-#include "flow/game_settings.h"
+#include "backends/scripted/scripted_backend.h"
 #include "fuzz_support.h"
-#include "platform/scripted/scripted_backend.h"
-#include "records/record_table.h"
+#include "game/flow/game_run.h"
+#include "game/records/record_file.h"
+#include "game/records/record_table.h"
+#include "game/state.h"
 
 namespace {
 

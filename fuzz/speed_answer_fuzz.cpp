@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "flow/speed_answer.h"
 #include "fuzz_support.h"
+#include "game/flow/speed_answer.h"
 
 namespace {
 

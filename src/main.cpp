@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "flight/craft_picture.h"
-#include "flow/program.h"
-#include "platform/backend.h"
-#include "platform/command_line.h"
-#include "platform/sdl/display_check.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/standard_streams.h"
-#include "platform/sdl/window_icon.h"
+#include "app/command_line.h"
+#include "app/craft_picture.h"
+#include "app/screenshot_file.h"
+#include "backends/sdl/display_check.h"
+#include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/window_icon.h"
+#include "game/flow/program.h"
+#include "host/posix/standard_streams.h"
+#include "machine/install_backend.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(machine);
+    onScreenshotKey([] { saveScreenshot(); });
     useWindowIcon(craftPicture(64));
     runProgram();
     // runProgram ends the program itself; this only guards against a return.

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "flow/game_run.h"
-#include "flow/program.h"
-#include "platform/scripted/scripted_backend.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flow/game_run.h"
+#include "game/flow/program.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
 

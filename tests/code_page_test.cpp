@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/code_page.h"
+#include "machine/console/code_page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

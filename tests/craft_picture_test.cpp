@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "flight/craft_picture.h"
-#include "flight/flight_model.h"
-#include "flight/flight_screen.h"
-#include "platform/framebuffer.h"
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
+#include "app/craft_picture.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flight/craft.h"
+#include "game/flight/flight_model.h"
+#include "machine/install_backend.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "flight/flight_loop.h"
-#include "flight/flight_model.h"
 #include "flight_support.h"
-#include "flow/game_settings.h"
-#include "flow/program.h"
-#include "platform/services.h"
+#include "game/flight/flight_loop.h"
+#include "game/flight/flight_model.h"
+#include "game/flow/program.h"
+#include "game/state.h"
+#include "machine/services.h"
 #include "support/game_state.h"
 #include "support/temp_folder.h"
 

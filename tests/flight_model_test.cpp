@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "flight/flight_model.h"
-#include "flight/flight_screen.h"
 #include "flight_support.h"
-#include "flow/game_settings.h"
-#include "platform/services.h"
-#include "screens/graphics_start.h"
+#include "game/flight/flight_model.h"
+#include "game/flight/play_field.h"
+#include "game/screens/graphics_start.h"
+#include "game/state.h"
+#include "machine/services.h"
 #include "support/game_state.h"
 
 namespace {

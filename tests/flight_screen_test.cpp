@@ -5,11 +5,13 @@
 #include <string>
 #include <type_traits>
 
-#include "flight/flight_model.h"
-#include "flight/flight_screen.h"
 #include "flight_support.h"
-#include "flow/game_settings.h"
-#include "platform/services.h"
+#include "game/flight/craft.h"
+#include "game/flight/flight_model.h"
+#include "game/flight/panel.h"
+#include "game/flight/play_field.h"
+#include "game/state.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "flight/flight_model.h"
-#include "platform/font.h"
-#include "platform/services.h"
+#include "game/flight/flight_model.h"
+#include "machine/screen/font.h"
+#include "machine/services.h"
 #include "support/glyph_pixels.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/scripted/scripted_backend.h"
+#include "backends/scripted/scripted_backend.h"
+#include "machine/screen/framebuffer.h"
 
 // A 640 x 480 picture of palette numbers, drawn by the test's own simple rules: what the screen should hold.
 class Picture {

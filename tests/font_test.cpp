@@ -1,7 +1,7 @@
 // Checks of the built-in 8 x 8 font: which codes have glyphs, that each printable glyph is its own,
 // and that rows read with bit 7 as the leftmost pixel, as text drawing expects.
 
-#include "platform/font.h"
+#include "machine/screen/font.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
-#include "screens/graphics_start.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/screens/graphics_start.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/program.h"
-#include "platform/framebuffer.h"
-#include "screens/info_pages.h"
+#include "game/flow/program.h"
+#include "game/screens/info_pages.h"
+#include "machine/screen/framebuffer.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
 #include "support/screen_check.h"

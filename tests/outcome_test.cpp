@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "flight/flight_model.h"
-#include "flight/flight_screen.h"
-#include "flight/outcome.h"
 #include "flight_support.h"
-#include "flow/game_settings.h"
-#include "platform/services.h"
+#include "game/flight/craft.h"
+#include "game/flight/flight_model.h"
+#include "game/flight/outcome.h"
+#include "game/flight/panel.h"
+#include "game/flight/play_field.h"
+#include "game/flight/take_off.h"
+#include "game/flight/tunes.h"
+#include "game/state.h"
+#include "machine/services.h"
 #include "support/game_state.h"
 
 namespace {

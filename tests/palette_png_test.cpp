@@ -1,17 +1,21 @@
 // Indexed PNG files of palette pictures, and the screenshot key's files: palette-exact, 640 x 480,
 // a new name each time, never replacing a file.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/palette_png.h"
-#include "platform/screenshot_file.h"
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
+#include "app/screenshot_file.h"
+#include "backends/scripted/scripted_backend.h"
+#include "machine/install_backend.h"
+#include "machine/pictures/palette_png.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 #include "record_test_support.h"
 
 namespace {
@@ -50,8 +54,18 @@ TEST_F(PalettePngTest, KeepsEveryPaletteNumberThroughAFile) {
 }
 
 TEST_F(PalettePngTest, RefusesFilesThatAreNoPictureInTheGamesPalette) {
-    // An RGB picture of the screen, as the failing screen tests leave behind.
-    ASSERT_TRUE(backend_.savePng("rgb.png"));
+    // An RGB picture of the screen in its very colours: no palette numbers to read.
+    std::vector<uint8_t> rgb;
+    for (const uint8_t number : screenPicture().pixels) {
+        const uint32_t colour = paletteRgb[number];
+        rgb.insert(rgb.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = screenWidth;
+    image.height = screenHeight;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, "rgb.png", 0, rgb.data(), 0, nullptr), 0) << image.message;
     EXPECT_FALSE(loadPalettePng("rgb.png").has_value());
     std::ofstream("text.png") << "not a picture";
     EXPECT_FALSE(loadPalettePng("text.png").has_value());

@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
+#include "backends/scripted/scripted_backend.h"
+#include "machine/install_backend.h"
+#include "machine/screen/font.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 #include "support/glyph_pixels.h"
 
 namespace {

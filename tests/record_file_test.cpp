@@ -155,7 +155,7 @@ TEST_F(RecordFile_, TailThatCannotBeCutIsError101AndTheFileStaysAsItWas) {
     writeRecordFileBytes(before);
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    backend.injectFileFault(FileOperation::cut, 1, {EIO, -1});
+    backend.fileFaults().inject(FileOperation::cut, 1, {EIO, -1});
     EXPECT_EQ(runScripted(backend, [] { recordSteps('2', 500); }), 101);
     EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
     EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos);
@@ -170,7 +170,7 @@ TEST_F(RecordFile_, OnlyTheLastWholeRecordIsRead) {
     ScriptedBackend backend;
     backend.queueLine("Ann");
     // A fault on the second read hits the read of the appending step: the opening step read once.
-    backend.injectFileFault(FileOperation::read, 2, {EIO, -1});
+    backend.fileFaults().inject(FileOperation::read, 2, {EIO, -1});
     EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 1234); }), 100);
     EXPECT_NE(backend.transcript().find(namePrompt("Ann")), std::string::npos) << backend.transcript();
 }
@@ -272,7 +272,7 @@ TEST_P(FileFaults, EndWithTheirCodeAndLeaveTheFileAsItWas) {
 
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    backend.injectFileFault(c.op, c.occurrence, c.fault);
+    backend.fileFaults().inject(c.op, c.occurrence, c.fault);
     const Steps steps = c.steps;
     const int code = runScripted(backend, [steps] {
         if (steps == Steps::create) {
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(RecordFile, FileFaults, ::testing::ValuesIn(faultCases)
 // broken one is cut away.
 TEST_F(RecordFile_, CreateCutShortKeepsOnlyWholeRecords) {
     ScriptedBackend backend;
-    backend.injectFileFault(FileOperation::write, 4, FileFault{0, 1000});
+    backend.fileFaults().inject(FileOperation::write, 4, FileFault{0, 1000});
     EXPECT_EQ(runScripted(backend, [] { createRecordFile(); }), 101);
     EXPECT_TRUE(endsWithRuntimeError(backend.transcript(), 101)) << backend.transcript();
     const Bytes fresh = handRecord(freshTable());

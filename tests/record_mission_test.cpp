@@ -6,8 +6,8 @@
 #include <regex>
 #include <string>
 
-#include "flight/flight_model.h"
-#include "flow/program.h"
+#include "game/flight/flight_model.h"
+#include "game/flow/program.h"
 #include "record_test_support.h"
 #include "support/golden.h"
 

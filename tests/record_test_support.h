@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "flight/flight_model.h"
-#include "flow/game_run.h"
-#include "flow/game_settings.h"
-#include "platform/scripted/scripted_backend.h"
-#include "records/record_table.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flight/flight_model.h"
+#include "game/flow/game_run.h"
+#include "game/records/record_file.h"
+#include "game/records/record_listing.h"
+#include "game/records/record_table.h"
+#include "game/state.h"
 #include "support/game_state.h"
 #include "support/temp_folder.h"
 

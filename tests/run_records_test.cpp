@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "flight/flight_model.h"
-#include "flow/game_run.h"
-#include "flow/game_settings.h"
-#include "flow/program.h"
-#include "platform/scripted/scripted_backend.h"
-#include "records/record_table.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flight/flight_model.h"
+#include "game/flow/game_run.h"
+#include "game/flow/program.h"
+#include "game/records/record_file.h"
+#include "game/state.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
 #include "support/temp_folder.h"

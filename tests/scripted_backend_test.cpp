@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
+#include "backends/scripted/scripted_backend.h"
+#include "machine/install_backend.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 #include "support/temp_folder.h"
 
 bool operator==(const ToneRecord& a, const ToneRecord& b) {
@@ -332,13 +333,13 @@ TEST(ScriptedProgramEnd, AnEntryThatReturnsGivesMinusOne) {
 
 TEST(ScriptedFiles, FaultsHitTheirOccurrenceOfTheirOperationOnly) {
     ScriptedBackend backend;
-    backend.injectFileFault(FileOperation::write, 2, {28, -1});
-    backend.injectFileFault(FileOperation::read, 1, {0, 100});
-    const FileFault first = backend.fileFault(FileOperation::write);
-    const FileFault open = backend.fileFault(FileOperation::open);
-    const FileFault second = backend.fileFault(FileOperation::write);
-    const FileFault third = backend.fileFault(FileOperation::write);
-    const FileFault read = backend.fileFault(FileOperation::read);
+    backend.fileFaults().inject(FileOperation::write, 2, {28, -1});
+    backend.fileFaults().inject(FileOperation::read, 1, {0, 100});
+    const FileFault first = backend.fileFaults().next(FileOperation::write);
+    const FileFault open = backend.fileFaults().next(FileOperation::open);
+    const FileFault second = backend.fileFaults().next(FileOperation::write);
+    const FileFault third = backend.fileFaults().next(FileOperation::write);
+    const FileFault read = backend.fileFaults().next(FileOperation::read);
     EXPECT_EQ(first.errorNumber, 0);
     EXPECT_EQ(first.shortBytes, -1);
     EXPECT_EQ(open.errorNumber, 0);
@@ -393,7 +394,7 @@ TEST(ScriptedSnapshot, SavedPngDecodesToThePaletteColours) {
     const DecodedPng decoded = decodePng(path);
     ASSERT_EQ(decoded.width, static_cast<png_uint_32>(screenWidth));
     ASSERT_EQ(decoded.height, static_cast<png_uint_32>(screenHeight));
-    EXPECT_EQ(decoded.format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << "not 8-bit RGB without alpha";
+    EXPECT_NE(decoded.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "not an indexed picture";
     ASSERT_EQ(decoded.rgb.size(), static_cast<std::size_t>(screenWidth * screenHeight * 3));
     int wrong = 0;
     for (int y = 0; y < screenHeight && wrong < 5; ++y) {

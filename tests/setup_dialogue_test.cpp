@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_settings.h"
-#include "flow/program.h"
-#include "platform/scripted/scripted_backend.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flow/program.h"
+#include "game/state.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
 #include "support/temp_folder.h"

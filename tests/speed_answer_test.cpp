@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "flow/speed_answer.h"
+#include "game/flow/speed_answer.h"
 
 namespace {
 

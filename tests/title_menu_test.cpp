@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/program.h"
-#include "platform/framebuffer.h"
+#include "game/flow/program.h"
+#include "machine/screen/framebuffer.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"
 #include "support/screen_check.h"

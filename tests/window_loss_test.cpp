@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "flow/program.h"
+#include "game/flow/program.h"
 #include "record_test_support.h"
 #include "support/dialogue_golden.h"
 #include "support/golden.h"

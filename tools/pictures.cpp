@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "flight/craft_picture.h"
-#include "platform/palette_png.h"
+#include "app/craft_picture.h"
+#include "machine/pictures/palette_png.h"
 #include "scenes.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include <functional>
 #include <optional>
 
-#include "flow/program.h"
-#include "platform/scripted/scripted_backend.h"
-#include "platform/services.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flow/program.h"
+#include "machine/install_backend.h"
+#include "machine/services.h"
 
 namespace {
 

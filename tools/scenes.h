@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette_png.h"
+#include "machine/pictures/palette_png.h"
 
 struct Scene {
     std::string name; // the file's name without .png

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
-#include "platform/services.h"
+#include "machine/screen/font.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 #include "support/shown_colour.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include <SDL.h>
 
-#include "platform/backend.h"
-#include "platform/framebuffer.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/services.h"
+#include "backends/sdl/sdl_backend.h"
+#include "machine/install_backend.h"
+#include "machine/screen/framebuffer.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "machine/screen/framebuffer.h"
 #include "support/x11_screen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scripted/scripted_backend.h"
+#include "backends/scripted/scripted_backend.h"
 
 namespace dialogue {
 

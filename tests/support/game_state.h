@@ -1,14 +1,14 @@
 // The game's state as a fresh program holds it, for tests that play a part of the game on its own.
 #pragma once
 
-#include "flight/flight_model.h"
-#include "flight/flight_screen.h"
-#include "flight/outcome.h"
-#include "flow/game_run.h"
-#include "flow/game_settings.h"
-#include "records/record_table.h"
-#include "screens/graphics_start.h"
-#include "screens/title_menu.h"
+#include "game/flight/flight_model.h"
+#include "game/flight/play_field.h"
+#include "game/flight/tunes.h"
+#include "game/flow/game_run.h"
+#include "game/records/record_table.h"
+#include "game/screens/graphics_start.h"
+#include "game/screens/starfield.h"
+#include "game/state.h"
 
 // Every value the game carries from one step to the next, back to what it is when the program starts:
 // the set-up answers, the run flags, the craft, the screens' once-only flags, the record table.

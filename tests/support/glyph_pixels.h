@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/font.h"
+#include "machine/screen/font.h"
 
 // Row 0 is the glyph's top, column 0 its left; each row's leftmost pixel is its highest bit.
 inline bool glyphPixel(uint8_t code, int row, int column) {

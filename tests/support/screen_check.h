@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
-#include "platform/scripted/scripted_backend.h"
+#include "backends/scripted/scripted_backend.h"
+#include "machine/screen/font.h"
+#include "machine/screen/framebuffer.h"
 #include "support/glyph_pixels.h"
 
 namespace screencheck {

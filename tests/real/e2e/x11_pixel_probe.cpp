@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
+#include "machine/screen/font.h"
+#include "machine/screen/framebuffer.h"
 #include "support/x11_screen.h"
 
 extern char** environ;

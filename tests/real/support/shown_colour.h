@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/framebuffer.h"
+#include "machine/screen/framebuffer.h"
 
 namespace shown_colour {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_codes.h"
-#include "platform/sdl/key_queue.h"
+#include "backends/sdl/key_codes.h"
+#include "host/input/key_queue.h"
 
 namespace {
 

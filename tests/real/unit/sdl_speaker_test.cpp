@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/square_wave.h"
+#include "backends/sdl/sdl_speaker.h"
+#include "host/audio/square_wave.h"
 
 namespace {
 

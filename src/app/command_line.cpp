@@ -1,0 +1,208 @@
+// The program's options (see command_line.h).
+#include "app/command_line.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view programName = "glimmerquake";
+
+constexpr std::string_view helpText =
+    R"(Usage: glimmerquake [-C DIR | --user-records]
+       glimmerquake --help | --version
+
+Glimmerquake is a moon-lander arcade game. Your craft falls towards the moon;
+set its thrust so that it touches down exactly on the ground line with fuel to
+spare, and its upper stage takes off again.
+
+A run: answer three questions in the terminal (sound Y/N; the speed, the pause
+unit in milliseconds, 500 the original pace and 0 as fast as the machine goes;
+the difficulty level 1 to 4, or 0 for a fresh record file), then play in the
+window. After you quit, a successful mission earns a place in the record table,
+whose name prompt and listing appear in the terminal.
+
+Keys in the window:
+  b            begin a flight (title menu)
+  c, i         the credits, the instructions (Enter goes back)
+  q            quit the title menu; in flight, end the whole run
+  1 to 9, 0    thrust power; 0 turns the thrusters off
+  Enter        go on after a landing or a crash
+  Alt+Enter    fullscreen on and off
+  PrintScreen  save the screen as glimmerquake-NNN.png in the working directory
+  Ctrl+C       end the game at once
+
+Options:
+  -C DIR, --directory DIR  play with the record file of DIR instead of the
+                           working directory (screenshots go there too)
+  --user-records           play in the player's own data folder,
+                           $XDG_DATA_HOME/glimmerquake (made when missing)
+  --help                   show this help and exit
+  --version                show the version and exit
+
+Files:
+  quarvel.dat              the record table, in the working directory
+  glimmerquake-NNN.png     screenshots, never replacing a file
+
+Environment:
+  TERM                     dumb or unset: no escape sequences in the terminal
+  XDG_DATA_HOME, HOME      where --user-records keeps the record table
+  DISPLAY, WAYLAND_DISPLAY the desktop the window opens on
+  SDL_VIDEODRIVER,         SDL's choice of window and sound systems
+  SDL_AUDIODRIVER
+  GLIMMERQUAKE_PRESENT     surface or renderer: how the window is drawn
+
+Exit status:
+  0        a normal run, also when the window was closed or lost
+  1        no window can be opened (said before the first question)
+  2 to 162 "Runtime error NNN at ..." on a failed file or console operation
+  64       an option the game does not know
+  66       the records' folder cannot be made or entered
+  130      Ctrl+C pressed
+)";
+
+CommandLine usageError(std::string message) {
+    CommandLine line;
+    line.action = CommandLine::Action::usageError;
+    line.error = std::move(message) + "; try 'glimmerquake --help'";
+    return line;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void writeAll(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+std::optional<std::string> homeFromPasswordFile() {
+    const passwd* entry = getpwuid(getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(entry->pw_dir);
+}
+
+// Moves into the folder; the exit code and the line on standard error when it cannot.
+std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
+    if (makeIt) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            writeAll(stderr, std::string(programName) + ": cannot make the folder '" + folder +
+                                 "': " + error.message() + "\n");
+            return noFolderExitCode;
+        }
+    }
+    if (chdir(folder.c_str()) != 0) {
+        writeAll(stderr, std::string(programName) + ": cannot use the folder '" + folder +
+                             "': " + std::strerror(errno) + "\n");
+        return noFolderExitCode;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+    CommandLine line;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded) {
+            return usageError("unexpected argument '" + std::string(argument) + "'");
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help") {
+            help = true;
+        } else if (argument == "--version") {
+            version = true;
+        } else if (argument == "--user-records") {
+            line.userRecords = true;
+        } else if (argument == "-C" || argument == "--directory") {
+            if (i + 1 == arguments.size()) {
+                return usageError("option '" + std::string(argument) + "' needs a folder");
+            }
+            line.directory = std::string(arguments[++i]);
+        } else if (startsWith(argument, "--directory=")) {
+            line.directory = std::string(argument.substr(std::string_view("--directory=").size()));
+        } else if (startsWith(argument, "-C")) {
+            line.directory = std::string(argument.substr(2));
+        } else if (startsWith(argument, "-")) {
+            return usageError("unknown option '" + std::string(argument) + "'");
+        } else {
+            return usageError("unexpected argument '" + std::string(argument) + "'");
+        }
+        if (line.directory && line.directory->empty()) {
+            return usageError("option '" + std::string(argument) + "' needs a folder");
+        }
+    }
+    if (line.directory && line.userRecords) {
+        return usageError("-C and --user-records both name the records' folder; give one");
+    }
+    if (help) {
+        line.action = CommandLine::Action::help;
+    } else if (version) {
+        line.action = CommandLine::Action::version;
+    }
+    return line;
+}
+
+std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        return std::string(xdgDataHome) + "/glimmerquake";
+    }
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/share/glimmerquake";
+    }
+    return std::nullopt;
+}
+
+std::optional<int> applyCommandLine(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::usageError:
+        writeAll(stderr, std::string(programName) + ": " + line.error + "\n");
+        return usageExitCode;
+    case CommandLine::Action::help:
+        writeAll(stdout, helpText);
+        return 0;
+    case CommandLine::Action::version:
+        writeAll(stdout, std::string(programName) + " " GQ_VERSION "\n");
+        return 0;
+    case CommandLine::Action::play:
+        break;
+    }
+    if (line.directory) {
+        return enterFolder(*line.directory, false);
+    }
+    if (line.userRecords) {
+        std::optional<std::string> folder =
+            userRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (!folder) {
+            if (const std::optional<std::string> home = homeFromPasswordFile()) {
+                folder = userRecordsFolder(nullptr, home->c_str());
+            }
+        }
+        if (!folder) {
+            writeAll(stderr, std::string(programName) + ": no home folder for the records\n");
+            return noFolderExitCode;
+        }
+        return enterFolder(*folder, true);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,152 @@
+// The speaker on an SDL audio device (see sdl_audio.h).
+#include "backends/sdl/sdl_speaker.h"
+
+#include <chrono>
+#include <span>
+
+#include "backends/sdl/quiet_errors.h"
+#include "backends/sdl/sdl_subsystems.h"
+#include "host/posix/system_clock.h"
+
+namespace {
+
+constexpr uint32_t soundingBit = 1u << 16;
+
+} // namespace
+
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+SdlSpeaker::SdlSpeaker(int64_t closeAfterNs) : closeAfterNs_(closeAfterNs), wave_(sampleRate) {}
+
+SdlSpeaker::~SdlSpeaker() { close(); }
+
+void SdlSpeaker::toneOn(uint16_t hz) {
+    note_.store(soundingBit | hz);
+    noteChangedNs_.store(monotonicNs());
+    // The keeper, about to close the device, looks at the note once more after it has marked the device
+    // closed: either it sees this tone and keeps the device, or this sees the mark and asks for the
+    // device again.
+    if (deviceOpen_.load()) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (stopped_) {
+        return;
+    }
+    toneWanted_ = true;
+    if (!keeper_.joinable()) {
+        keeper_ = std::thread([this] { keep(); });
+    }
+    wake_.notify_one();
+}
+
+void SdlSpeaker::toneOff() {
+    // The frequency stays so that the tone fades out on its own note.
+    note_.store(note_.load() & ~soundingBit);
+    noteChangedNs_.store(monotonicNs());
+}
+
+void SdlSpeaker::close() {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        stopped_ = true;
+        wake_.notify_one();
+    }
+    if (keeper_.joinable()) {
+        keeper_.join();
+    }
+}
+
+bool SdlSpeaker::quietLongEnough(int64_t nowNs) const {
+    return (note_.load() & soundingBit) == 0 && nowNs - noteChangedNs_.load() >= closeAfterNs_;
+}
+
+void SdlSpeaker::keep() {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (!stopping_) {
+        if (!deviceOpen_.load()) {
+            if (!toneWanted_) {
+                wake_.wait(hold);
+                continue;
+            }
+            toneWanted_ = false;
+            hold.unlock();
+            // Without sound on this machine the tone is dropped, and the next one tries again.
+            openDevice();
+            hold.lock();
+            continue;
+        }
+        // The open device plays whatever tone asked for it meanwhile.
+        toneWanted_ = false;
+        const int64_t now = monotonicNs();
+        if (!quietLongEnough(now)) {
+            const int64_t quietFor = (note_.load() & soundingBit) != 0 ? 0 : now - noteChangedNs_.load();
+            wake_.wait_for(hold, std::chrono::nanoseconds(closeAfterNs_ - quietFor));
+            continue;
+        }
+        deviceOpen_.store(false);
+        if (!quietLongEnough(monotonicNs())) {
+            deviceOpen_.store(true);
+            continue;
+        }
+        hold.unlock();
+        closeDevice();
+        hold.lock();
+    }
+    hold.unlock();
+    deviceOpen_.store(false);
+    closeDevice();
+    // SDL keeps its error message for each thread that calls it; this thread is not one of SDL's own,
+    // whose messages SDL frees when they end.
+    SDL_TLSCleanup();
+}
+
+bool SdlSpeaker::openDevice() {
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
+    const QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = sampleRate;
+    wanted.format = AUDIO_U16SYS;
+    wanted.channels = 1;
+    wanted.samples = bufferSamples;
+    wanted.callback = fillBuffer;
+    wanted.userdata = this;
+    // No changes allowed: SDL converts for the hardware, and the buffer stays 5 ms long.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    opens_.fetch_add(1);
+    deviceOpen_.store(true);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSpeaker::closeDevice() {
+    if (device_ == 0) {
+        return;
+    }
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
+    auto& self = *static_cast<SdlSpeaker*>(speaker);
+    const uint32_t note = self.note_.load(std::memory_order_relaxed);
+    const std::span<uint16_t> samples(reinterpret_cast<uint16_t*>(stream),
+                                      static_cast<std::size_t>(length) / sizeof(uint16_t));
+    const bool sounding = (note & soundingBit) != 0;
+    if (sounding && !self.wasSounding_) {
+        self.toneStartNs_.store(monotonicNs(), std::memory_order_relaxed);
+    }
+    self.wasSounding_ = sounding;
+    self.wave_.render(samples, static_cast<uint16_t>(note & 0xFFFF), sounding);
+}

@@ -1,0 +1,4 @@
+// The title menu over its starfield, the hub between flights.
+#pragma once
+
+void runTitleMenu();

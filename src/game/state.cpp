@@ -1,0 +1,7 @@
+// The program-wide state (see state.h).
+#include "game/state.h"
+
+SetupAnswers GameSettings;
+bool quitRequested = false;
+bool missionSucceeded = false;
+CraftState FlightState;

@@ -1,0 +1,7 @@
+// The one screen (see framebuffer.h).
+#include "machine/screen/framebuffer.h"
+
+Framebuffer& framebuffer() {
+    static Framebuffer screen;
+    return screen;
+}

@@ -1,0 +1,182 @@
+// The terminal's console on pipes: lines of any length with either line end, the last line without
+// one, the end of input, and output into a pipe nobody reads; and its clear on a real terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/posix/terminal_console.h"
+
+namespace {
+
+// A console whose standard input is a pipe fed with `input` (then closed) and whose output is a pipe.
+class PipedConsole : public ::testing::Test {
+  protected:
+    void feed(const std::string& input) {
+        ASSERT_EQ(pipe(inputPipe_), 0);
+        ASSERT_EQ(pipe(outputPipe_), 0);
+        // A writer thread, so that input longer than a pipe holds does not block the test.
+        writer_ = std::thread([fd = inputPipe_[1], input] {
+            std::size_t done = 0;
+            while (done < input.size()) {
+                const ssize_t n = write(fd, input.data() + done, input.size() - done);
+                if (n <= 0) {
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            close(fd);
+        });
+        console_ = std::make_unique<TerminalConsole>(inputPipe_[0], outputPipe_[1]);
+    }
+
+    std::string drainOutput() {
+        close(outputPipe_[1]);
+        outputPipe_[1] = -1;
+        std::string text;
+        char chunk[256];
+        for (ssize_t n; (n = read(outputPipe_[0], chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    void TearDown() override {
+        if (writer_.joinable()) {
+            writer_.join();
+        }
+        for (const int fd : {inputPipe_[0], outputPipe_[0], outputPipe_[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    int inputPipe_[2] = {-1, -1};
+    int outputPipe_[2] = {-1, -1};
+    std::thread writer_;
+    std::unique_ptr<TerminalConsole> console_;
+};
+
+TEST_F(PipedConsole, ReadsLinesWithEitherLineEndAndALastLineWithoutOne) {
+    feed("Y\n500\r\n\n  1 \nlast");
+    for (const char* expected : {"Y", "500", "", "  1 ", "last"}) {
+        const auto line = console_->readLine();
+        ASSERT_TRUE(line.has_value()) << "expected the line \"" << expected << "\"";
+        EXPECT_EQ(*line, expected);
+    }
+    EXPECT_FALSE(console_->readLine().has_value()) << "after the last line the input has ended";
+    EXPECT_FALSE(console_->readLine().has_value()) << "and stays ended";
+}
+
+TEST_F(PipedConsole, ReadsALineLongerThanAnyBuffer) {
+    const std::string longLine(300000, 'x');
+    feed(longLine + "\nnext\n");
+    const auto line = console_->readLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->size(), longLine.size());
+    EXPECT_EQ(*line, longLine);
+    EXPECT_EQ(console_->readLine().value_or("<none>"), "next");
+}
+
+TEST_F(PipedConsole, EmptyInputHasNoLine) {
+    feed("");
+    EXPECT_FALSE(console_->readLine().has_value());
+}
+
+TEST_F(PipedConsole, ByteReadsShareTheLinesBuffer) {
+    feed("ab\ncd\n");
+    EXPECT_EQ(console_->readByte().value_or(0), 'a');
+    EXPECT_EQ(console_->readLine().value_or("<none>"), "b");
+    EXPECT_EQ(console_->readLine().value_or("<none>"), "cd");
+    EXPECT_FALSE(console_->readByte().has_value());
+}
+
+TEST_F(PipedConsole, WritesEverythingAndClearsNothingOffATerminal) {
+    feed("");
+    EXPECT_TRUE(console_->write(" Sound (Y/N)? "));
+    EXPECT_TRUE(console_->clear());
+    EXPECT_TRUE(console_->write("\n"));
+    EXPECT_EQ(drainOutput(), " Sound (Y/N)? \n");
+}
+
+TEST_F(PipedConsole, OutputIntoAClosedPipeFailsInsteadOfKillingTheGame) {
+    feed("");
+    close(outputPipe_[0]);
+    outputPipe_[0] = -1;
+    EXPECT_FALSE(console_->write(" Runtime error"));
+}
+
+TEST(TerminalConsoleTest, ReadErrorEndsTheInput) {
+    // A descriptor open only for writing cannot be read: EBADF, an error rather than the end of input.
+    const int fd = open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    TerminalConsole console(fd, fd);
+    EXPECT_FALSE(console.readLine().has_value());
+    close(fd);
+}
+
+// What clear() sends to a pseudo-terminal while TERM is `term` (nothing: unset).
+std::string clearOnTerminal(const std::optional<std::string>& term) {
+    const char* saved = std::getenv("TERM");
+    const std::optional<std::string> before =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    if (term) {
+        setenv("TERM", term->c_str(), 1);
+    } else {
+        unsetenv("TERM");
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    std::string sent = "<no terminal>";
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal >= 0) {
+            TerminalConsole console(terminal, terminal);
+            sent = console.clear() ? "" : "<failed>";
+            // The marker shows where the clear's bytes end, whatever the terminal does with them.
+            console.write("|");
+            char chunk[64];
+            for (ssize_t n;
+                 sent.find('|') == std::string::npos && (n = read(master, chunk, sizeof chunk)) > 0;) {
+                sent.append(chunk, static_cast<std::size_t>(n));
+            }
+            if (!sent.empty() && sent.back() == '|') {
+                sent.pop_back();
+            }
+            close(terminal);
+        }
+    }
+    if (master >= 0) {
+        close(master);
+    }
+    if (before) {
+        setenv("TERM", before->c_str(), 1);
+    } else {
+        unsetenv("TERM");
+    }
+    return sent;
+}
+
+TEST(TerminalConsoleTest, ClearsWithEscapesOnlyWhereTheTerminalKnowsThem) {
+    struct Case {
+        std::optional<std::string> term;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "\x1b[2J\x1b[H"},
+        {"linux", "\x1b[2J\x1b[H"},
+        {"dumb", "\f"},
+        {"", "\f"},
+        {std::nullopt, "\f"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clearOnTerminal(c.term), c.sent) << "TERM=" << c.term.value_or("(unset)");
+    }
+}
+
+} // namespace
