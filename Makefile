@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 100000
 
-.PHONY: run test test-sanitize test-clang fuzz bench package screenshots install deps deps-game configure configure-game build
+.PHONY: run test test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -17,12 +17,12 @@ run: configure-game
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The game and core tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The game and machine tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	$(MAKE) build BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DGQ_SANITIZE=ON $(CMAKE_FLAGS)"
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE 'real|release'
 
-# The whole project built with clang, and the game and core tests run from that build.
+# The whole project built with clang, and the game and machine tests run from that build.
 test-clang: deps
 	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build build-clang -j $(JOBS)
@@ -44,6 +44,10 @@ package: build
 # The README's screenshots, played by the game into docs/.
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
+
+# docs/architecture.md's picture of the layers, drawn from the build's own links.
+architecture: deps
+	bash tools/layers-picture.sh write
 
 install: configure-game
 	cmake --build $(BUILD) -j $(JOBS)

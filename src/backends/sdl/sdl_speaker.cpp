@@ -1,4 +1,4 @@
-// The speaker on an SDL audio device (see sdl_audio.h).
+// The speaker on an SDL audio device (see sdl_speaker.h).
 #include "backends/sdl/sdl_speaker.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-// The platform's shared core as the game sees it through services.h, on the scripted back end: text,
+// The machine as the game sees it through services.h, on the scripted back end: text,
 // lines and clipping against pixels worked out from the font, the random sequence, pauses, tones,
 // console reads at their limits and the runtime error line.
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ void fillPattern() {
     frame.changed = false;
 }
 
-class PlatformCore : public ::testing::Test {
+class MachineServices : public ::testing::Test {
   protected:
     void SetUp() override { installBackend(scripted); }
     ScriptedBackend scripted;
@@ -158,7 +158,7 @@ const TextCase textCases[] = {
     {"control codes draw nothing", TextDirection::horizontal, 1, 10, 10, "\r\x01\x7f"},
 };
 
-TEST_F(PlatformCore, TextSetsExactlyItsGlyphPixelsAndClipsAtEveryEdge) {
+TEST_F(MachineServices, TextSetsExactlyItsGlyphPixelsAndClipsAtEveryEdge) {
     for (const TextCase& c : textCases) {
         SCOPED_TRACE(c.name);
         fillPattern();
@@ -173,7 +173,7 @@ TEST_F(PlatformCore, TextSetsExactlyItsGlyphPixelsAndClipsAtEveryEdge) {
 
 // The orientation spelled out on 'L': the glyph's top row runs up the cell's left column and its left
 // column, where reading starts, runs along the cell's bottom row; the first character is the lowest.
-TEST_F(PlatformCore, VerticalTextIsTurnedAnticlockwiseAndReadsUpwards) {
+TEST_F(MachineServices, VerticalTextIsTurnedAnticlockwiseAndReadsUpwards) {
     setColor(15);
     setTextStyle(TextDirection::vertical, 1);
     drawText(200, 100, "L.");
@@ -238,7 +238,7 @@ const LineCase lineCases[] = {
     {"far column", 320, 32767, 320, -32768},
 };
 
-TEST_F(PlatformCore, LinesIncludeBothEndsInEitherDirectionAndClip) {
+TEST_F(MachineServices, LinesIncludeBothEndsInEitherDirectionAndClip) {
     for (const LineCase& c : lineCases) {
         for (const bool reversed : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (reversed ? ", drawn backwards" : ""));
@@ -260,7 +260,7 @@ TEST_F(PlatformCore, LinesIncludeBothEndsInEitherDirectionAndClip) {
 
 // ---- The changed mark ------------------------------------------------------------------------
 
-TEST_F(PlatformCore, OnlyWritesThatChangeAPixelMarkTheFrameChanged) {
+TEST_F(MachineServices, OnlyWritesThatChangeAPixelMarkTheFrameChanged) {
     Framebuffer& frame = framebuffer();
     putPixel(5, 5, 4);
     EXPECT_TRUE(frame.changed) << "a new colour";
@@ -284,7 +284,7 @@ TEST_F(PlatformCore, OnlyWritesThatChangeAPixelMarkTheFrameChanged) {
 
 // ---- Random numbers --------------------------------------------------------------------------
 
-TEST_F(PlatformCore, RandomSequenceFromSeedZero) {
+TEST_F(MachineServices, RandomSequenceFromSeedZero) {
     const std::vector<int> expected = {0, 140, 197, 343, 633, 428};
     std::vector<int> got;
     for (int i = 0; i < 6; ++i) {
@@ -305,7 +305,7 @@ TEST_F(PlatformCore, RandomSequenceFromSeedZero) {
 
 // ---- Pause and speaker -----------------------------------------------------------------------
 
-TEST_F(PlatformCore, PauseCountIsSixteenBitsUnsigned) {
+TEST_F(MachineServices, PauseCountIsSixteenBitsUnsigned) {
     pauseMs(65535);
     EXPECT_EQ(scripted.virtualMs(), 65535u);
     pauseMs(0);
@@ -314,7 +314,7 @@ TEST_F(PlatformCore, PauseCountIsSixteenBitsUnsigned) {
     EXPECT_EQ(scripted.virtualMs(), 65555u);
 }
 
-TEST_F(PlatformCore, TonesOfEighteenHertzOrLessChangeNothing) {
+TEST_F(MachineServices, TonesOfEighteenHertzOrLessChangeNothing) {
     toneOn(18);
     EXPECT_TRUE(scripted.tones().empty()) << "18 Hz must not start a tone";
     toneOn(19);
@@ -333,7 +333,7 @@ TEST_F(PlatformCore, TonesOfEighteenHertzOrLessChangeNothing) {
 
 // ---- Console reads ---------------------------------------------------------------------------
 
-TEST_F(PlatformCore, ConsoleReadsStopAtTheirLimitsAndKeepTheRest) {
+TEST_F(MachineServices, ConsoleReadsStopAtTheirLimitsAndKeepTheRest) {
     scripted.queueLine("abcdefgh");
     scripted.queueLine("xyz");
     scripted.queueLine("rest");
@@ -355,7 +355,7 @@ TEST_F(PlatformCore, ConsoleReadsStopAtTheirLimitsAndKeepTheRest) {
 }
 
 // While the graphics screen is shown the line is typed into the window, through the key queue.
-TEST_F(PlatformCore, ConsoleLineOnTheGraphicsScreenComesFromTheKeys) {
+TEST_F(MachineServices, ConsoleLineOnTheGraphicsScreenComesFromTheKeys) {
     ASSERT_EQ(graphicsStart(), 0);
     scripted.queueKeys(std::string("ab\bc") + '\0' + ";d\r" + "next\r");
     EXPECT_EQ(consoleReadString(80), "acd") << "Backspace taken back, the F1 key (0, 59) ignored";
@@ -396,11 +396,11 @@ void expectErrorLine(const std::string& transcript, const char* code, const Code
     std::smatch match;
     ASSERT_TRUE(std::regex_search(transcript, match, errorLine)) << "transcript:\n" << transcript;
     const std::string location = match[2];
-    EXPECT_NE(location.find("platform_core_test.cpp"), std::string::npos) << location;
+    EXPECT_NE(location.find("machine_services_test.cpp"), std::string::npos) << location;
     EXPECT_NE(location.find(std::to_string(where.line())), std::string::npos) << location;
 }
 
-TEST_F(PlatformCore, EndOfInputIsRuntimeError100) {
+TEST_F(MachineServices, EndOfInputIsRuntimeError100) {
     scripted.queueLine("only line");
     scripted.closeInputAfterLines();
     wentOnAfterError = false;
@@ -410,7 +410,7 @@ TEST_F(PlatformCore, EndOfInputIsRuntimeError100) {
     EXPECT_EQ(scripted.transcript().rfind("only line\n", 0), 0u) << scripted.transcript();
 }
 
-TEST_F(PlatformCore, MissingFileIsRuntimeError002) {
+TEST_F(MachineServices, MissingFileIsRuntimeError002) {
     wentOnAfterError = false;
     EXPECT_EQ(runScripted(scripted, openMissingFile), 2);
     EXPECT_FALSE(wentOnAfterError);
@@ -419,7 +419,7 @@ TEST_F(PlatformCore, MissingFileIsRuntimeError002) {
 
 void endWithSeven() { endProgram(7); }
 
-TEST_F(PlatformCore, ProgramEndGivesItsCodeAndPrintsNothing) {
+TEST_F(MachineServices, ProgramEndGivesItsCodeAndPrintsNothing) {
     EXPECT_EQ(runScripted(scripted, endWithSeven), 7);
     EXPECT_EQ(scripted.transcript(), "");
 }
