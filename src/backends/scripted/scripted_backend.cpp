@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "host/posix/write_signals.h"
+#include "machine/backend/program_end.h"
 #include "machine/install_backend.h"
 #include "machine/pictures/palette_png.h"
-#include "machine/backend/program_end.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "machine/backend/backend.h"
-#include "machine/console/code_page.h"
 #include "machine/backend/devices.h"
+#include "machine/console/code_page.h"
 #include "machine/files/runtime_error.h"
 #include "machine/screen/drawing.h"
 
