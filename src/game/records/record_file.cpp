@@ -129,8 +129,36 @@ void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
     RecordTable = decodeRecordTable(tableAsRead);
 }
 
-void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
+namespace {
+
+// Deliberate change: the file may have been deleted or replaced while the player typed, and an entry
+// appended to the file still held would be lost with it. Under the lock the path must still name that
+// file; otherwise the path is opened again (a missing file made fresh, as for a first win) and locked.
+// Answers whether the file was opened again.
+bool lockFileAtItsPath(RecordFile& file) {
+    bool reopened = false;
     fileLock(file, FileLock::exclusive);
+    while (!fileStillAt(file, recordFileName)) {
+        fileClose(file);
+        fileOpen(file, recordFileName, recordSize, true);
+        fileLock(file, FileLock::exclusive);
+        reopened = true;
+    }
+    if (reopened) {
+        const RecordFileLength length = fileLength(file);
+        if (length.records == 0 && length.tailBytes == 0) {
+            // The fresh records a missing file gets, the same bytes as the level answer 0 writes.
+            RecordTable = RecordEntries{};
+            writeFreshRecords(file);
+        }
+    }
+    return reopened;
+}
+
+} // namespace
+
+void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
+    const bool reopened = lockFileAtItsPath(file);
     const RecordFileLength length = fileLength(file);
     if (length.tailBytes != 0) {
         fileCutToRecords(file, length.records);
@@ -138,7 +166,7 @@ void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
     // Another game in the same folder may have recorded its win, or made a fresh file, while this player
     // typed: the new entry then takes its place in the table as it now stands.
     const RecordBytes current = readCurrentRecord(file);
-    if (current != tableAsRead) {
+    if (reopened || current != tableAsRead) {
         RecordTable = decodeRecordTable(current);
         findRecordPlace(entryLevel);
         shiftRecordsDown();

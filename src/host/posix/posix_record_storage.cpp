@@ -92,6 +92,39 @@ int openHandle(std::string_view path, int flags) {
     return handle;
 }
 
+// Opens the record file only when the name is a regular file itself: a symbolic link is never followed
+// (a cut or a fresh table would land in whatever it points at, or a file be made outside the folder),
+// and a FIFO or a device is no file of records. Either is access denied, and nothing is touched. The
+// open does not wait on a FIFO nor take a terminal as the game's own. Sets handle (-1 when refused) and
+// answers 0 or the errno.
+int openRegularFile(std::string_view path, int flags, int& handle) {
+    handle = openHandle(path, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (handle < 0) {
+        const int failure = errno;
+        struct stat link {};
+        if (failure == ELOOP && ::lstat(std::string(path).c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            return EACCES;
+        }
+        return failure;
+    }
+    struct stat status {};
+    int failure = ::fstat(handle, &status) != 0 ? errno : 0;
+    if (failure == 0 && !S_ISREG(status.st_mode)) {
+        failure = EACCES;
+    }
+    if (failure == 0) {
+        const int statusFlags = ::fcntl(handle, F_GETFL);
+        if (statusFlags < 0 || ::fcntl(handle, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+            failure = errno;
+        }
+    }
+    if (failure != 0) {
+        ::close(handle);
+        handle = -1;
+    }
+    return failure;
+}
+
 int lockHandle(int handle, int operation) {
     while (::flock(handle, operation) != 0) {
         if (errno != EINTR) {
@@ -118,9 +151,8 @@ int flushHandle(int handle) { return ::fsync(handle) != 0 && errno != EINVAL ? e
 
 int PosixRecordStorage::create(std::string_view path, int& handle) {
     // Not truncated at the open: a game that is appending to the file finishes its record first.
-    handle = openHandle(path, O_RDWR | O_CREAT);
-    if (handle < 0) {
-        return errno;
+    if (const int failure = openRegularFile(path, O_RDWR | O_CREAT, handle); failure != 0) {
+        return failure;
     }
     int failure = lockHandle(handle, LOCK_EX);
     if (failure == 0) {
@@ -133,16 +165,31 @@ int PosixRecordStorage::create(std::string_view path, int& handle) {
 }
 
 int PosixRecordStorage::open(std::string_view path, bool createMissing, int& handle, bool& created) {
-    handle = openHandle(path, O_RDWR);
     created = false;
-    if (handle < 0 && errno == ENOENT && createMissing) {
-        handle = openHandle(path, O_RDWR | O_CREAT);
-        created = handle >= 0;
+    int failure = openRegularFile(path, O_RDWR, handle);
+    if (failure == ENOENT && createMissing) {
+        failure = openRegularFile(path, O_RDWR | O_CREAT, handle);
+        created = failure == 0;
         if (created) {
             flushFolderOf(path);
         }
     }
-    return handle < 0 ? errno : 0;
+    return failure;
+}
+
+int PosixRecordStorage::namesHandle(std::string_view path, int handle, bool& same) {
+    same = false;
+    struct stat held {};
+    if (::fstat(handle, &held) != 0) {
+        return errno;
+    }
+    // The name itself, not what a link there points at: a link put in the file's place is no longer it.
+    struct stat named {};
+    if (::lstat(std::string(path).c_str(), &named) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    same = named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    return 0;
 }
 
 int PosixRecordStorage::lock(int handle, FileLock lock) {

@@ -31,6 +31,10 @@ int RecordFileFaults::open(std::string_view path, bool createMissing, int& handl
     return beneath_.open(path, createMissing, handle, created);
 }
 
+int RecordFileFaults::namesHandle(std::string_view path, int handle, bool& same) {
+    return beneath_.namesHandle(path, handle, same);
+}
+
 int RecordFileFaults::lock(int handle, FileLock lock) {
     if (const FileFault fault = next(FileOperation::lock); fault.errorNumber != 0) {
         return fault.errorNumber;

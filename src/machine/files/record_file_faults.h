@@ -31,6 +31,7 @@ class RecordFileFaults final : public RecordStorage {
 
     int create(std::string_view path, int& handle) override;
     int open(std::string_view path, bool createMissing, int& handle, bool& created) override;
+    int namesHandle(std::string_view path, int handle, bool& same) override;
     int lock(int handle, FileLock lock) override;
     int unlock(int handle) override;
     int length(int handle, uint64_t& bytes) override;

@@ -54,6 +54,12 @@ bool fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, b
     return created;
 }
 
+bool fileStillAt(RecordFile& file, std::string_view path, CodeLocation where) {
+    bool same = false;
+    failOn(file.storage->namesHandle(path, file.handle, same), codeDeviceFailure, where);
+    return same;
+}
+
 void fileLock(RecordFile& file, FileLock lock, CodeLocation where) {
     failOn(file.storage->lock(file.handle, lock), codeDeviceFailure, where);
 }

@@ -40,6 +40,9 @@ void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize,
 // is set (the result is then true), and is otherwise runtime error 2.
 bool fileOpen(RecordFile& file, std::string_view path, std::size_t recordSize, bool createMissing,
               CodeLocation where = CodeLocation::current());
+// Whether the path still names the open file: false when the file was deleted or replaced (by another
+// file, or a link) since it was opened.
+bool fileStillAt(RecordFile& file, std::string_view path, CodeLocation where = CodeLocation::current());
 // Takes a lock on the whole file, waiting for the game that holds one; fileUnlock lets it go.
 void fileLock(RecordFile& file, FileLock lock, CodeLocation where = CodeLocation::current());
 void fileUnlock(RecordFile& file, CodeLocation where = CodeLocation::current());

@@ -15,11 +15,16 @@ class RecordStorage {
     virtual ~RecordStorage() = default;
 
     // Creates the file, or empties one that exists, and holds an exclusive lock on it until it is closed.
-    // `handle` is set as soon as the file is open, also when the lock or the emptying then fails.
+    // `handle` is set as soon as the file is open, also when the lock or the emptying then fails. Both
+    // create and open refuse anything at the path that is not a regular file (a link, a FIFO, a device)
+    // as access denied (EACCES), leaving it untouched.
     virtual int create(std::string_view path, int& handle) = 0;
     // Opens an existing file for reading and writing; a missing one is made empty when `createMissing` is
     // set, and `created` says so.
     virtual int open(std::string_view path, bool createMissing, int& handle, bool& created) = 0;
+    // Whether `path` still names the file open as `handle` (false when nothing or another file is there:
+    // the file was deleted or replaced since it was opened). A link at the path is not followed.
+    virtual int namesHandle(std::string_view path, int handle, bool& same) = 0;
     // Waits for a lock on the whole file; unlock lets it go.
     virtual int lock(int handle, FileLock lock) = 0;
     virtual int unlock(int handle) = 0;
