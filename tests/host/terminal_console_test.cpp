@@ -1,5 +1,5 @@
-// The terminal's console on pipes: lines of any length with either line end, the last line without
-// one, the end of input, and output into a pipe nobody reads; and its clear on a real terminal.
+// The terminal's console on pipes: lines with either line end, the start of an over-long one kept, the last
+// line without one, the end of input, and output into a pipe nobody reads; and its clear on a real terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -74,15 +75,55 @@ TEST_F(PipedConsole, ReadsLinesWithEitherLineEndAndALastLineWithoutOne) {
     EXPECT_FALSE(console_->readLine().has_value()) << "and stays ended";
 }
 
-TEST_F(PipedConsole, ReadsALineLongerThanAnyBuffer) {
-    const std::string longLine(300000, 'x');
-    feed(longLine + "\nnext\n");
-    const auto line = console_->readLine();
-    ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(line->size(), longLine.size());
-    EXPECT_EQ(*line, longLine);
-    EXPECT_EQ(console_->readLine().value_or("<none>"), "next");
+// Of a line longer than the game can read (255 characters of up to four bytes) only its start is kept,
+// and the rest is thrown away up to its line end, so the next line comes whole.
+struct LongLine {
+    const char* label;
+    std::string line;
+    std::string kept;
+};
+
+void PrintTo(const LongLine& c, std::ostream* out) { *out << c.label; }
+
+const std::string eAcute = "\xc3\xa9"; // two bytes in UTF-8
+
+std::string repeated(const std::string& unit, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) {
+        text += unit;
+    }
+    return text;
 }
+
+const LongLine longLines[] = {
+    {"FarLongerThanAnyBuffer", std::string(300000, 'x'), std::string(1020, 'x')},
+    {"ExactlyKept", std::string(1020, 'y'), std::string(1020, 'y')},
+    {"OneByteMore", std::string(1021, 'z'), std::string(1020, 'z')},
+    {"ReturnAtTheLimit", std::string(1019, 'r') + "\r", std::string(1019, 'r')},
+    {"ReturnPastTheLimit", std::string(1020, 'r') + "\r", std::string(1020, 'r')},
+    {"Utf8Characters", repeated(eAcute, 150000), repeated(eAcute, 510)},
+    {"Zeros", std::string(5000000, '\0'), std::string(1020, '\0')},
+};
+
+class LongLines : public PipedConsole, public ::testing::WithParamInterface<LongLine> {};
+
+TEST_P(LongLines, KeepWhatTheGameReadsAndTheNextLineComesWhole) {
+    const LongLine& c = GetParam();
+    feed(c.line + "\nnext\n" + c.line);
+    const auto first = console_->readLine();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size(), c.kept.size());
+    EXPECT_TRUE(*first == c.kept) << "the long line's start";
+    EXPECT_EQ(console_->readLine().value_or("<none>"), "next");
+    const auto last = console_->readLine();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->size(), c.kept.size());
+    EXPECT_TRUE(*last == c.kept) << "a last line without a line end";
+    EXPECT_FALSE(console_->readLine().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(PipedConsole, LongLines, ::testing::ValuesIn(longLines),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PipedConsole, EmptyInputHasNoLine) {
     feed("");

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, std::size_t lineBytesKept)
+    : inputFd_(inputFd), outputFd_(outputFd), lineBytesKept_(lineBytesKept) {
     // Output into a closed pipe must come back as a failed write (a runtime error), not kill the game.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -67,29 +69,36 @@ bool TerminalConsole::fillBuffer() {
 }
 
 std::optional<std::string> TerminalConsole::readLine() {
-    // A terminal hands over one line per read, so nothing typed after this line is held here.
-    std::size_t end = buffer_.find('\n', bufferStart_);
-    while (end == std::string::npos && !inputEnded_) {
-        buffer_.erase(0, bufferStart_);
-        bufferStart_ = 0;
-        const std::size_t searched = buffer_.size();
-        if (!fillBuffer()) {
+    // A terminal hands over one line per read, so nothing typed after this line is held here. Of a line
+    // longer than the game can read only its start is kept; the rest is thrown away as it comes, so an
+    // endless line (input from /dev/zero) costs no memory.
+    std::string line;
+    bool cut = false;
+    bool anything = false;
+    for (;;) {
+        if (bufferStart_ >= buffer_.size()) {
+            buffer_.clear();
+            bufferStart_ = 0;
+            if (inputEnded_ || !fillBuffer()) {
+                break;
+            }
+        }
+        anything = true;
+        const std::size_t end = buffer_.find('\n', bufferStart_);
+        const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+        const std::size_t room = lineBytesKept_ - line.size();
+        const std::size_t taken = std::min(room, stop - bufferStart_);
+        line.append(buffer_, bufferStart_, taken);
+        cut = cut || taken < stop - bufferStart_;
+        bufferStart_ = end == std::string::npos ? stop : end + 1;
+        if (end != std::string::npos) {
             break;
         }
-        end = buffer_.find('\n', searched);
     }
-    if (inputFailed_) {
+    if (inputFailed_ || !anything) {
         return std::nullopt;
     }
-    if (end == std::string::npos) {
-        if (bufferStart_ >= buffer_.size()) {
-            return std::nullopt;
-        }
-        end = buffer_.size();
-    }
-    std::string line = buffer_.substr(bufferStart_, end - bufferStart_);
-    bufferStart_ = end < buffer_.size() ? end + 1 : end;
-    if (!line.empty() && line.back() == '\r') {
+    if (!cut && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     return line;

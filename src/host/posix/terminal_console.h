@@ -7,18 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "machine/backend/backend.h"
+
 class TerminalConsole {
   public:
-    // The descriptors are the terminal's own (0 and 1) in the game; tests hand in pipes.
-    explicit TerminalConsole(int inputFd = 0, int outputFd = 1);
+    // The descriptors are the terminal's own (0 and 1) in the game; tests hand in pipes. Of each line
+    // only the first lineBytesKept bytes are kept.
+    explicit TerminalConsole(int inputFd = 0, int outputFd = 1,
+                             std::size_t lineBytesKept = consoleLineBytesKept);
 
     // Writes all of the text at once; false when the output fails (a closed pipe is a failure).
     bool write(std::string_view text);
     // Clears a terminal screen and homes the cursor (a form feed when TERM is dumb or unset); on
     // anything but a terminal it writes nothing.
     bool clear();
-    // One line without its line end ("\n" or "\r\n"), of any length; a last line without a line end
-    // counts; nothing at the end of input or after a read error.
+    // One line without its line end ("\n" or "\r\n"), cut to its first lineBytesKept bytes (the rest of
+    // a longer line is read and thrown away); a last line without a line end counts; nothing at the end
+    // of input or after a read error.
     std::optional<std::string> readLine();
     // The next byte of input, line end included; nothing at the end of input or after a read error.
     std::optional<uint8_t> readByte();
@@ -32,6 +37,7 @@ class TerminalConsole {
 
     int inputFd_;
     int outputFd_;
+    std::size_t lineBytesKept_;
     std::string buffer_;
     std::size_t bufferStart_ = 0;
     bool inputEnded_ = false;

@@ -4,6 +4,7 @@
 // back end; the game never does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "machine/backend/devices.h"
 
 class RecordStorage;
+
+// The most of one console line the game ever reads: an answer of 255 characters, each up to four bytes
+// in UTF-8 (a name is 12 characters). A back end may throw the rest of a longer line away as it comes.
+inline constexpr std::size_t consoleLineBytesKept = 255 * 4;
 
 class Backend {
   public:
@@ -40,7 +45,8 @@ class Backend {
     virtual TimeOfDay timeNow() = 0;
 
     // The text console. consoleWrite and consoleClear return false when the output fails.
-    // consoleReadLine returns one line without its line end, or nothing at the end of input or on an error.
+    // consoleReadLine returns one line without its line end, or nothing at the end of input or on an error;
+    // it may keep only the first consoleLineBytesKept bytes of a longer line.
     virtual bool consoleWrite(std::string_view text) = 0;
     virtual bool consoleClear() = 0;
     virtual std::optional<std::string> consoleReadLine() = 0;
