@@ -61,6 +61,13 @@ void ScriptedBackend::queueWindowLossAfterTests(uint64_t tests) {
 
 void ScriptedBackend::queueLine(std::string_view line) { lines_.emplace_back(line); }
 
+void ScriptedBackend::queueEndRequestAtLine(int code, std::string typedSoFar) {
+    endAtLine_ = code;
+    typedSoFar_ = std::move(typedSoFar);
+}
+
+void ScriptedBackend::queueEndRequestAfterTests(uint64_t tests, int code) { endAfterTests_ = {tests, code}; }
+
 void ScriptedBackend::supplyLinesFrom(std::function<std::optional<std::string>()> supplier) {
     lineSupplier_ = std::move(supplier);
 }
@@ -159,6 +166,11 @@ void ScriptedBackend::loseWindowIfDue(uint64_t testsBefore) {
 
 bool ScriptedBackend::keyWaiting() {
     const uint64_t testsBefore = keyTests_++;
+    if (endAfterTests_ && testsBefore >= endAfterTests_->first) {
+        const int code = endAfterTests_->second;
+        endAfterTests_.reset();
+        endRequested(code);
+    }
     loseWindowIfDue(testsBefore);
     if (!keys_.empty() && headAvailable(testsBefore)) {
         pollsSinceClockMoved_ = 0;
@@ -263,6 +275,11 @@ bool ScriptedBackend::consoleClear() {
 }
 
 std::optional<std::string> ScriptedBackend::consoleReadLine() {
+    if (lines_.empty() && endAtLine_) {
+        const int code = *endAtLine_;
+        endAtLine_.reset();
+        endRequested(code);
+    }
     if (lines_.empty() && lineSupplier_) {
         std::optional<std::string> line = lineSupplier_();
         if (line) {

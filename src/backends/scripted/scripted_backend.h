@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/posix/posix_record_storage.h"
@@ -56,6 +57,11 @@ class ScriptedBackend : public Backend {
     void queueWindowLoss();
     void queueWindowLossAt(uint64_t atMs);
     void queueWindowLossAfterTests(uint64_t tests);
+    // The program told to end from outside (as SIGHUP or SIGTERM tell it) with the exit code: when the
+    // game asks for a console line once the scripted ones are used up, the player having typed
+    // `typedSoFar` of it; or at the key test after `tests` key tests (in the middle of a flight).
+    void queueEndRequestAtLine(int code, std::string typedSoFar);
+    void queueEndRequestAfterTests(uint64_t tests, int code);
     // A console line as the player types it (without the Enter).
     void queueLine(std::string_view line);
     // Asked for a console line once the scripted ones are used up (a test that types from elsewhere);
@@ -97,6 +103,7 @@ class ScriptedBackend : public Backend {
     bool consoleWrite(std::string_view text) override;
     bool consoleClear() override;
     std::optional<std::string> consoleReadLine() override;
+    std::string consoleTypedSoFar() override { return std::exchange(typedSoFar_, {}); }
     bool consoleSpeaksUtf8() override { return consoleUtf8_; }
     RecordStorage& recordStorage() override { return faults_; }
     [[noreturn]] void endProgram(int code) override;
@@ -125,6 +132,9 @@ class ScriptedBackend : public Backend {
     std::optional<ScriptedKey> windowLoss_; // code unused; atOnce counts keys read
     uint64_t keysRead_ = 0;
     std::deque<std::string> lines_;
+    std::optional<int> endAtLine_;
+    std::optional<std::pair<uint64_t, int>> endAfterTests_;
+    std::string typedSoFar_;
     bool inputClosesAfterLines_ = false;
     std::function<std::optional<std::string>()> lineSupplier_;
     bool consoleUtf8_ = true;

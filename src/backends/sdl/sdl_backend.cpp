@@ -6,16 +6,46 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 
 #include "backends/sdl/key_codes.h"
 #include "backends/sdl/quiet_errors.h"
+#include "backends/sdl/sdl_subsystems.h"
 #include "backends/sdl/x11_errors.h"
+#include "host/posix/ending_signals.h"
 #include "host/posix/system_clock.h"
 #include "host/posix/write_signals.h"
 #include "machine/backend/program_end.h"
 #include "machine/screen/framebuffer.h"
 
+namespace {
+
+// Whether SDL's events are up, so that the signal watcher may wake the game from a wait on them; both
+// change under the lock SDL's subsystems start and stop under.
+bool eventsLive = false;
+
+// On the signal watcher's thread: an event wakes the game's thread from a wait on the window's events.
+void wakeFromEventWait() {
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
+    if (eventsLive) {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+}
+
+void setEventsLive(bool live) {
+    const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
+    eventsLive = live;
+}
+
+} // namespace
+
 SdlBackend::SdlBackend() {
+    // First, before SDL or the speaker starts a thread: SIGHUP and SIGTERM become a request the game's
+    // thread acts on (see endIfTold).
+    watchEndingSignals(wakeFromEventWait);
+    console_.interruptWhenReadable(endingSignalDescriptor());
     // Ctrl+C in the terminal keeps its ordinary meaning, and the record file code guards its writes.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     silenceSdlLog();
@@ -33,12 +63,25 @@ int16_t SdlBackend::openScreen() {
     const int16_t result = window_.open();
     if (result == 0) {
         watchForLostWindow(window_.sdlWindow(), displayGone);
+        setEventsLive(true);
     }
+    endIfTold();
     return result;
+}
+
+void SdlBackend::endIfTold() {
+    const int signal = endingSignal();
+    if (signal == 0 || endTold_) {
+        return;
+    }
+    endTold_ = true;
+    keys_.clear();
+    endRequested(128 + signal);
 }
 
 void SdlBackend::windowGone() {
     keys_.clear();
+    setEventsLive(false);
     if (!displayLost_) {
         stopWatchingWindow();
         window_.close();
@@ -52,6 +95,7 @@ void SdlBackend::displayGone() {
 }
 
 void SdlBackend::closeScreen() {
+    setEventsLive(false);
     if (!displayLost_) {
         stopWatchingWindow();
         window_.close();
@@ -92,6 +136,9 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         if (isDestructionOfWatchedWindow(event)) {
             windowGone();
         }
+        break;
+    case SDL_USEREVENT:
+        endIfTold();
         break;
     case SDL_KEYDOWN:
         handleKeyPress(event.key);
@@ -144,6 +191,7 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
 }
 
 bool SdlBackend::keyWaiting() {
+    endIfTold();
     if (!window_.isOpen()) {
         return !keys_.empty();
     }
@@ -158,6 +206,7 @@ bool SdlBackend::keyWaiting() {
 }
 
 uint8_t SdlBackend::readKey() {
+    endIfTold();
     if (!window_.isOpen()) {
         return keys_.empty() ? readTerminalKey() : keys_.pop();
     }
@@ -171,6 +220,7 @@ uint8_t SdlBackend::readKey() {
 uint8_t SdlBackend::readTerminalKey() {
     // Without a window the only keys are the terminal's, which hands them over a line at a time.
     const std::optional<uint8_t> byte = console_.readByte();
+    endIfTold();
     if (!byte) {
         // End of input: no key will ever come, and waiting for one would hang the game.
         endProgram(interruptedExitCode);
@@ -209,6 +259,7 @@ void SdlBackend::take(const PacingStep& step) {
 void SdlBackend::pauseMs(uint16_t ms) {
     pacing_.pauseStarts(monotonicNs(), static_cast<int64_t>(ms) * FramePacing::nsPerMs);
     for (;;) {
+        endIfTold();
         const PacingStep step = pacing_.duringPause(window_.timing(), window_.isOpen(), monotonicNs());
         if (step.action == PacingAction::carryOn) {
             break;
@@ -228,18 +279,50 @@ CalendarDate SdlBackend::dateNow() { return localDate(); }
 
 TimeOfDay SdlBackend::timeNow() { return localTimeOfDay(); }
 
-bool SdlBackend::consoleWrite(std::string_view text) { return console_.write(text); }
+// A terminal that has just closed fails a read or a write a moment before the hang-up signal comes (from
+// its shell): a terminal's failure waits that moment for it.
+constexpr int hangUpWaitMs = 200;
 
-bool SdlBackend::consoleClear() { return console_.clear(); }
+bool SdlBackend::consoleWrite(std::string_view text) {
+    endIfTold();
+    const bool written = console_.write(text);
+    if (!written && console_.writesTerminal() && endingSignalWithin(hangUpWaitMs)) {
+        endIfTold();
+    }
+    return written;
+}
 
-std::optional<std::string> SdlBackend::consoleReadLine() { return console_.readLine(); }
+bool SdlBackend::consoleClear() {
+    endIfTold();
+    const bool cleared = console_.clear();
+    if (!cleared && console_.writesTerminal() && endingSignalWithin(hangUpWaitMs)) {
+        endIfTold();
+    }
+    return cleared;
+}
+
+std::optional<std::string> SdlBackend::consoleReadLine() {
+    endIfTold();
+    std::optional<std::string> line = console_.readLine();
+    if (!line && console_.readsTerminal() && endingSignalWithin(hangUpWaitMs)) {
+        endIfTold();
+    }
+    return line;
+}
+
+std::string SdlBackend::consoleTypedSoFar() { return console_.typedSoFar(); }
 
 void SdlBackend::endProgram(int code) {
     std::fflush(stdout);
     speaker_.close();
     if (!displayLost_) {
         closeScreen();
+        const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
         SDL_Quit();
+    }
+    // Told to end by a signal, the program ends of it, as a shell expects.
+    if (const int signal = endingSignal(); signal != 0 && code == 128 + signal) {
+        dieOfSignal(signal);
     }
     _exit(code);
 }

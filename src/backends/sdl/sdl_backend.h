@@ -31,6 +31,7 @@ class SdlBackend final : public Backend {
     bool consoleWrite(std::string_view text) override;
     bool consoleClear() override;
     std::optional<std::string> consoleReadLine() override;
+    std::string consoleTypedSoFar() override;
     bool consoleSpeaksUtf8() override { return console_.speaksUtf8(); }
     RecordStorage& recordStorage() override { return files_; }
     [[noreturn]] void endProgram(int code) override;
@@ -58,6 +59,9 @@ class SdlBackend final : public Backend {
     [[noreturn]] void windowGone();
     [[noreturn]] static void displayGone();
     bool displayLost_ = false;
+    // Told to end from outside (SIGHUP, SIGTERM): the run is ended here, on the game's thread, once.
+    void endIfTold();
+    bool endTold_ = false;
 
     SdlWindow window_;
     SdlSpeaker speaker_;

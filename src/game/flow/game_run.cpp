@@ -45,7 +45,12 @@ void finishRun() {
     GameSettings.levelDigit = '5';
 }
 
-void recordSuccess() {
+namespace {
+
+// The record steps up to the name: the file open and its table read, the place found, room made below it.
+// The steps hold the open file in `file`, from its opening to its closing; a run that ends on the way lets
+// it go when the caller's scope is left.
+void prepareRecordSteps(RecordFile& file) {
     int16_t lastY = lowWordSigned(FlightState.craftY);
     int16_t lastFuel = lowWordSigned(FlightState.fuel);
     // A success earlier in the run counts even when the last flight ended otherwise (a later crash, a
@@ -56,13 +61,30 @@ void recordSuccess() {
         lastY = lowWordSigned(groundLine);
         lastFuel = lowWordSigned(fuelToTakeOff);
     }
-    // The steps hold the open file here, from its opening to its closing; a run that ends on the way lets
-    // it go when it leaves this scope.
-    RecordFile file;
     openRecordFile(file, lastY, lastFuel);
     findRecordPlace(GameSettings.levelDigit);
     shiftRecordsDown();
+}
+
+} // namespace
+
+void recordSuccess() {
+    RecordFile file;
+    prepareRecordSteps(file);
     enterRecordName(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
     fileClose(file);
     listRecordTable();
+}
+
+void finishRunOnEndRequest(int code) {
+    // Deliberate change: a run told to end (its terminal closed, a logout, a kill) keeps its win. The
+    // terminal may be gone, so nothing is asked or shown: the name is what the player had typed of it so
+    // far, blank when the prompt had not come yet.
+    if (missionSucceeded && nameStep != NameStep::done) {
+        RecordFile file;
+        prepareRecordSteps(file);
+        enterRecordNameUnasked(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
+        fileClose(file);
+    }
+    endProgram(code);
 }

@@ -14,3 +14,6 @@ void runGame();
 void finishRun();
 // The record steps after a successful mission: open the file, rank, shift, ask the name, list.
 void recordSuccess();
+// The run's end when the program is told to end from outside: a win not yet recorded is recorded without
+// asking (with the name typed so far), and the program ends with the code.
+[[noreturn]] void finishRunOnEndRequest(int code);

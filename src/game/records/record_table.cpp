@@ -8,6 +8,7 @@
 RecordEntries RecordTable;
 int16_t recordPlace = 0;
 std::string playerName;
+NameStep nameStep = NameStep::notAsked;
 
 namespace {
 
@@ -62,12 +63,23 @@ void setRecordEntry(int16_t entrySpeed, char entryLevel) {
 
 void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel) {
     if (!recordPlaceChosen()) {
+        nameStep = NameStep::done;
         return;
     }
     consoleWriteLine();
     consoleWrite(" Please type in your name: ");
     // No lock is held while the player types: other games in the folder can record their wins meanwhile.
+    nameStep = NameStep::typing;
     playerName = consoleReadPcText(nameLengthKept);
     consoleSkipLine();
     appendRecordTable(file, entrySpeed, entryLevel);
+    nameStep = NameStep::done;
+}
+
+void enterRecordNameUnasked(RecordFile& file, int16_t entrySpeed, char entryLevel) {
+    if (recordPlaceChosen()) {
+        playerName = nameStep == NameStep::typing ? consolePcTextTypedSoFar(nameLengthKept) : std::string();
+        appendRecordTable(file, entrySpeed, entryLevel);
+    }
+    nameStep = NameStep::done;
 }

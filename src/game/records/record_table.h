@@ -28,11 +28,19 @@ extern RecordEntries RecordTable; // seven fresh entries until the file or a suc
 extern int16_t recordPlace;       // 1 to 7, or 0 when no place was found
 extern std::string playerName;    // at most 12 characters, one code-page-437 byte each
 
+// How far the record steps of a run have come: the name not asked yet, being typed, or the steps done
+// (the table appended, or no place in it).
+enum class NameStep : uint8_t { notAsked, typing, done };
+extern NameStep nameStep;
+
 // The record steps after a successful mission, between openRecordFile and the file's close (see
 // record_file.h): the place by level, room made below it, and the name, after which the table is
 // appended to the file, placing the entry anew when another game changed the table meanwhile.
 void findRecordPlace(char newLevel);
 void shiftRecordsDown();
 void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel);
+// The same steps' end without asking, for a run that must end now: the name is what the player had typed
+// of it so far, blank when it was not asked yet.
+void enterRecordNameUnasked(RecordFile& file, int16_t entrySpeed, char entryLevel);
 // Puts playerName and the entry's level and speed at recordPlace (1 to 7).
 void setRecordEntry(int16_t entrySpeed, char entryLevel);

@@ -2,6 +2,7 @@
 #include "host/posix/terminal_console.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@
 #include <string>
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, std::size_t lineBytesKept)
-    : inputFd_(inputFd), outputFd_(outputFd), lineBytesKept_(lineBytesKept) {
+    : inputFd_(inputFd), outputFd_(outputFd), lineBytesKept_(lineBytesKept),
+      readsTerminal_(isatty(inputFd) != 0), writesTerminal_(isatty(outputFd) != 0) {
     // Output into a closed pipe must come back as a failed write (a runtime error), not kill the game.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -54,6 +56,18 @@ bool TerminalConsole::clear() {
 bool TerminalConsole::fillBuffer() {
     char chunk[4096];
     for (;;) {
+        if (interruptFd_ >= 0) {
+            // Waits for input or for the interruption, whichever comes first.
+            pollfd waits[2] = {{inputFd_, POLLIN, 0}, {interruptFd_, POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+            } else if (waits[1].revents != 0) {
+                interrupted_ = true;
+                return false;
+            }
+        }
         const ssize_t got = ::read(inputFd_, chunk, sizeof chunk);
         if (got > 0) {
             buffer_.append(chunk, static_cast<std::size_t>(got));
@@ -71,44 +85,81 @@ bool TerminalConsole::fillBuffer() {
 std::optional<std::string> TerminalConsole::readLine() {
     // A terminal hands over one line per read, so nothing typed after this line is held here. Of a line
     // longer than the game can read only its start is kept; the rest is thrown away as it comes, so an
-    // endless line (input from /dev/zero) costs no memory.
-    std::string line;
-    bool cut = false;
-    bool anything = false;
+    // endless line (input from /dev/zero) costs no memory. What came of a line so far stays here when
+    // the read is interrupted.
     for (;;) {
         if (bufferStart_ >= buffer_.size()) {
             buffer_.clear();
             bufferStart_ = 0;
-            if (inputEnded_ || !fillBuffer()) {
+            if (inputEnded_ || interrupted_ || !fillBuffer()) {
                 break;
             }
         }
-        anything = true;
+        lineStarted_ = true;
         const std::size_t end = buffer_.find('\n', bufferStart_);
         const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-        const std::size_t room = lineBytesKept_ - line.size();
-        const std::size_t taken = std::min(room, stop - bufferStart_);
-        line.append(buffer_, bufferStart_, taken);
-        cut = cut || taken < stop - bufferStart_;
+        const std::size_t taken = std::min(lineBytesKept_ - partLine_.size(), stop - bufferStart_);
+        partLine_.append(buffer_, bufferStart_, taken);
+        partLineCut_ = partLineCut_ || taken < stop - bufferStart_;
         bufferStart_ = end == std::string::npos ? stop : end + 1;
         if (end != std::string::npos) {
             break;
         }
     }
-    if (inputFailed_ || !anything) {
+    if (inputFailed_ || interrupted_ || !lineStarted_) {
         return std::nullopt;
     }
-    if (!cut && !line.empty() && line.back() == '\r') {
+    std::string line = takePartLine();
+    return line;
+}
+
+std::string TerminalConsole::takePartLine() {
+    std::string line = std::move(partLine_);
+    if (!partLineCut_ && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
+    partLine_.clear();
+    partLineCut_ = false;
+    lineStarted_ = false;
     return line;
+}
+
+std::string TerminalConsole::typedSoFar() {
+    // A terminal keeps a line being typed to itself until Enter; with its line editing off for a moment
+    // it hands over what it holds. Only the terminal's own foreground may change its settings.
+    if (isatty(inputFd_) != 0 && tcgetpgrp(inputFd_) == getpgrp()) {
+        termios saved{};
+        if (tcgetattr(inputFd_, &saved) == 0) {
+            termios unedited = saved;
+            unedited.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+            unedited.c_cc[VMIN] = 0;
+            unedited.c_cc[VTIME] = 0;
+            if (tcsetattr(inputFd_, TCSANOW, &unedited) == 0) {
+                char chunk[256];
+                ssize_t got = 0;
+                while ((got = ::read(inputFd_, chunk, sizeof chunk)) > 0) {
+                    const std::string_view part(chunk, static_cast<std::size_t>(got));
+                    const std::size_t end = part.find('\n');
+                    const std::size_t stop = end == std::string_view::npos ? part.size() : end;
+                    const std::size_t taken = std::min(lineBytesKept_ - partLine_.size(), stop);
+                    partLine_.append(part.substr(0, taken));
+                    partLineCut_ = partLineCut_ || taken < stop;
+                    if (end != std::string_view::npos) {
+                        break;
+                    }
+                }
+                tcsetattr(inputFd_, TCSANOW, &saved);
+            }
+        }
+    }
+    return takePartLine();
 }
 
 std::optional<uint8_t> TerminalConsole::readByte() {
     if (bufferStart_ >= buffer_.size()) {
         buffer_.clear();
         bufferStart_ = 0;
-        if (inputEnded_ || !fillBuffer()) {
+        if (inputEnded_ || interrupted_ || !fillBuffer()) {
             return std::nullopt;
         }
     }

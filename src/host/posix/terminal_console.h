@@ -29,18 +29,37 @@ class TerminalConsole {
     std::optional<uint8_t> readByte();
     // Whether the terminal's characters are UTF-8, as the locale (LC_ALL, LC_CTYPE, LANG) says.
     bool speaksUtf8();
+    // From now on a read that waits ends, without input, once `fd` becomes readable (the program is
+    // told to end); the part of a line that came stays for typedSoFar.
+    void interruptWhenReadable(int fd) { interruptFd_ = fd; }
+    // The line the player has typed so far and not finished: what came of it, and what a terminal still
+    // holds of it, cut to lineBytesKept bytes.
+    std::string typedSoFar();
+    // Whether the input, and the output, were a terminal when the game started (a terminal that has hung
+    // up no longer says it is one).
+    bool readsTerminal() const { return readsTerminal_; }
+    bool writesTerminal() const { return writesTerminal_; }
     // Throws away whatever has been typed into a terminal and not yet read.
     void discardTypedInput();
 
   private:
     bool fillBuffer();
+    std::string takePartLine();
 
     int inputFd_;
     int outputFd_;
     std::size_t lineBytesKept_;
+    bool readsTerminal_;
+    bool writesTerminal_;
     std::string buffer_;
     std::size_t bufferStart_ = 0;
     bool inputEnded_ = false;
     bool inputFailed_ = false;
+    int interruptFd_ = -1;
+    bool interrupted_ = false;
+    // The line being read: what came of it so far, kept up to lineBytesKept bytes.
+    std::string partLine_;
+    bool partLineCut_ = false;
+    bool lineStarted_ = false;
     std::optional<bool> utf8_;
 };

@@ -50,6 +50,9 @@ class Backend {
     virtual bool consoleWrite(std::string_view text) = 0;
     virtual bool consoleClear() = 0;
     virtual std::optional<std::string> consoleReadLine() = 0;
+    // The console line the player has typed so far and not finished (nothing when none), for a run that
+    // must end while a line is asked; taken once. A console that hands over only whole lines has none.
+    virtual std::string consoleTypedSoFar() { return {}; }
     // Whether the terminal's characters are UTF-8 (its locale says so); otherwise only ASCII is safe.
     virtual bool consoleSpeaksUtf8() = 0;
 

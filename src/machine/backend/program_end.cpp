@@ -7,6 +7,7 @@
 
 namespace {
 void (*graphicsLostHandler)() = nullptr;
+void (*endRequestHandler)(int code) = nullptr;
 } // namespace
 
 void endProgram(int code) {
@@ -16,7 +17,24 @@ void endProgram(int code) {
 
 void onGraphicsLost(void (*finishRun)()) { graphicsLostHandler = finishRun; }
 
-void resetProgramEnd() { graphicsLostHandler = nullptr; }
+void onEndRequested(void (*finishRun)(int code)) { endRequestHandler = finishRun; }
+
+void resetProgramEnd() {
+    graphicsLostHandler = nullptr;
+    endRequestHandler = nullptr;
+}
+
+void endRequested(int code) {
+    backend().toneOff();
+    // Once only: whatever the run does on its way out, it is not ended twice.
+    void (*const finishRun)(int) = endRequestHandler;
+    endRequestHandler = nullptr;
+    graphicsLostHandler = nullptr;
+    if (finishRun != nullptr) {
+        finishRun(code);
+    }
+    endProgram(code);
+}
 
 void graphicsLost() {
     // A tune cut off with its window must not sound on through the rest of the run.

@@ -10,5 +10,14 @@
 void onGraphicsLost(void (*finishRun)());
 // A back end calls this when its window went away; it never returns.
 [[noreturn]] void graphicsLost();
-// Forgets the handler (installBackend).
+// When the program is told to end from outside (its terminal closed, a logout, a kill), the run ends
+// wherever it was: the back end calls endRequested with the exit code a shell reports for it, from
+// inside the key test, key read, pause or console read or write the game was in, on the game's own
+// thread. The speaker falls silent and `finishRun` is called with the code: it must keep what the run
+// must not lose, without asking or showing anything, and end the program with the code; it never
+// returns. Without one, the program ends with the code.
+void onEndRequested(void (*finishRun)(int code));
+// A back end calls this when the program was told to end; it never returns.
+[[noreturn]] void endRequested(int code);
+// Forgets the handlers (installBackend).
 void resetProgramEnd();

@@ -118,6 +118,13 @@ std::string consoleReadPcText(std::size_t maxCharacters, CodeLocation where) {
     return std::move(read.pcText);
 }
 
+std::string consolePcTextTypedSoFar(std::size_t maxCharacters) {
+    const std::string typed = backend().consoleTypedSoFar();
+    PcTextRead read = backend().consoleSpeaksUtf8() ? utf8ToPcText(typed, maxCharacters)
+                                                    : asciiToPcText(typed, maxCharacters);
+    return std::move(read.pcText);
+}
+
 std::string consoleReadString(std::size_t maxLength, CodeLocation where) {
     const std::string& line = lineInReading(where);
     const std::size_t count = std::min(maxLength, line.size() - linePosition);

@@ -28,6 +28,9 @@ void consoleWritePcText(std::string_view pcText, int width = 0, CodeLocation whe
 // Reads up to maxCharacters characters of the console line as code-page-437 bytes: '?' for a character
 // the code page lacks and for a byte that is no UTF-8; the rest stays for the next read.
 std::string consoleReadPcText(std::size_t maxCharacters, CodeLocation where = CodeLocation::current());
+// Up to maxCharacters characters, as consoleReadPcText reads them, of the line the player had typed so far
+// and not finished when the run must end without waiting for it.
+std::string consolePcTextTypedSoFar(std::size_t maxCharacters);
 // Reads up to maxLength characters of the console line, stopping at its end; the rest stays for the next
 // read.
 std::string consoleReadString(std::size_t maxLength, CodeLocation where = CodeLocation::current());
