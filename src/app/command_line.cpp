@@ -67,6 +67,7 @@ Exit status:
   64       an option the game does not know
   66       the records' folder cannot be made or entered
   130      Ctrl+C pressed
+  129, 143 told to end by SIGHUP (terminal closed) or SIGTERM, after recording a win
 )";
 
 CommandLine usageError(std::string message) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -151,6 +152,33 @@ TEST_F(PipedConsole, OutputIntoAClosedPipeFailsInsteadOfKillingTheGame) {
     close(outputPipe_[0]);
     outputPipe_[0] = -1;
     EXPECT_FALSE(console_->write(" Runtime error"));
+}
+
+// A read that waits for the rest of a line ends when the interruption comes; the part of the line that
+// came is what the player typed so far, taken once, and no read waits again.
+TEST(TerminalConsoleTest, InterruptedReadKeepsThePartOfTheLineThatCame) {
+    int input[2];
+    int interruption[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(interruption), 0);
+    TerminalConsole console(input[0], STDOUT_FILENO);
+    console.interruptWhenReadable(interruption[0]);
+    ASSERT_EQ(write(input[1], "Y\nAn", 4), 4);
+    EXPECT_EQ(console.readLine().value_or("<none>"), "Y");
+    std::thread interrupter([fd = interruption[1]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(write(fd, "!", 1), 1);
+    });
+    EXPECT_FALSE(console.readLine().has_value());
+    interrupter.join();
+    EXPECT_EQ(console.typedSoFar(), "An");
+    EXPECT_EQ(console.typedSoFar(), "");
+    ASSERT_EQ(write(input[1], "n\n", 2), 2);
+    EXPECT_FALSE(console.readLine().has_value()) << "after the interruption nothing more is read";
+    EXPECT_FALSE(console.readByte().has_value());
+    for (const int fd : {input[0], input[1], interruption[0], interruption[1]}) {
+        close(fd);
+    }
 }
 
 TEST(TerminalConsoleTest, ReadErrorEndsTheInput) {

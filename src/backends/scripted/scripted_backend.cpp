@@ -66,7 +66,15 @@ void ScriptedBackend::queueEndRequestAtLine(int code, std::string typedSoFar) {
     typedSoFar_ = std::move(typedSoFar);
 }
 
-void ScriptedBackend::queueEndRequestAfterTests(uint64_t tests, int code) { endAfterTests_ = {tests, code}; }
+void ScriptedBackend::queueEndRequest(int code) { endAfterKeys_ = {keysRead_ + keys_.size(), code}; }
+
+void ScriptedBackend::endIfRequested() {
+    if (endAfterKeys_ && keysRead_ >= endAfterKeys_->first) {
+        const int code = endAfterKeys_->second;
+        endAfterKeys_.reset();
+        endRequested(code);
+    }
+}
 
 void ScriptedBackend::supplyLinesFrom(std::function<std::optional<std::string>()> supplier) {
     lineSupplier_ = std::move(supplier);
@@ -166,11 +174,7 @@ void ScriptedBackend::loseWindowIfDue(uint64_t testsBefore) {
 
 bool ScriptedBackend::keyWaiting() {
     const uint64_t testsBefore = keyTests_++;
-    if (endAfterTests_ && testsBefore >= endAfterTests_->first) {
-        const int code = endAfterTests_->second;
-        endAfterTests_.reset();
-        endRequested(code);
-    }
+    endIfRequested();
     loseWindowIfDue(testsBefore);
     if (!keys_.empty() && headAvailable(testsBefore)) {
         pollsSinceClockMoved_ = 0;
@@ -182,6 +186,7 @@ bool ScriptedBackend::keyWaiting() {
 }
 
 uint8_t ScriptedBackend::readKey() {
+    endIfRequested();
     if (keys_.empty() && windowLoss_) {
         // A blocked read waits for whatever comes, and the window's end comes.
         if (windowLoss_->condition == KeyCondition::atTime) {
@@ -234,6 +239,7 @@ void ScriptedBackend::toneOff() { closeTone(); }
 // ---- Pause and clock ----
 
 void ScriptedBackend::pauseMs(uint16_t ms) {
+    endIfRequested();
     // The window can go away at any moment of a pause.
     loseWindowIfDue(keyTests_);
     if (windowLoss_ && windowLoss_->condition == KeyCondition::atTime &&

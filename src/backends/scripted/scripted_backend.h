@@ -59,9 +59,10 @@ class ScriptedBackend : public Backend {
     void queueWindowLossAfterTests(uint64_t tests);
     // The program told to end from outside (as SIGHUP or SIGTERM tell it) with the exit code: when the
     // game asks for a console line once the scripted ones are used up, the player having typed
-    // `typedSoFar` of it; or at the key test after `tests` key tests (in the middle of a flight).
+    // `typedSoFar` of it; or once every key queued before it has been read, at the next key test, key
+    // read or pause (in the middle of a flight).
     void queueEndRequestAtLine(int code, std::string typedSoFar);
-    void queueEndRequestAfterTests(uint64_t tests, int code);
+    void queueEndRequest(int code);
     // A console line as the player types it (without the Enter).
     void queueLine(std::string_view line);
     // Asked for a console line once the scripted ones are used up (a test that types from elsewhere);
@@ -133,7 +134,8 @@ class ScriptedBackend : public Backend {
     uint64_t keysRead_ = 0;
     std::deque<std::string> lines_;
     std::optional<int> endAtLine_;
-    std::optional<std::pair<uint64_t, int>> endAfterTests_;
+    std::optional<std::pair<uint64_t, int>> endAfterKeys_; // keys read before it, and the code
+    void endIfRequested();
     std::string typedSoFar_;
     bool inputClosesAfterLines_ = false;
     std::function<std::optional<std::string>()> lineSupplier_;
