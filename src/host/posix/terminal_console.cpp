@@ -109,8 +109,7 @@ std::optional<std::string> TerminalConsole::readLine() {
     if (inputFailed_ || interrupted_ || !lineStarted_) {
         return std::nullopt;
     }
-    std::string line = takePartLine();
-    return line;
+    return takePartLine();
 }
 
 std::string TerminalConsole::takePartLine() {
