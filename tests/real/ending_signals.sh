@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real binary told to end from outside: its terminal closed (SIGHUP) or a logout or kill (SIGTERM).
-# At the name prompt, and in a later flight after a win with the window open, the win is recorded first,
-# with the name typed so far (blank when none), and the game then ends of the signal, as a shell reports
-# it (129, 143). Without a win it ends the same way and writes nothing.
+# At the name prompt, in a later flight and in the title menu after a win with the window open, the win is
+# recorded first, with the name typed so far (blank when none), and the game then ends of the signal, as
+# a shell reports it (129, 143). Without a win it ends the same way and writes nothing.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -118,6 +118,16 @@ for how in TERM HUP hangup; do
   recorded "$dir" "" "$how in a later flight"
   wait_for 10 window_gone || fail "$how in a later flight: the window stayed"
   echo "$how in a later flight: $code, recorded without a name"
+
+  # In the title menu after a win, where the game sleeps until an event comes.
+  dir="$gq_work/$how-menu"
+  play "$dir" "$how"
+  win
+  sleep 0.5
+  tell "$how"
+  ended_with "$code" "$how in the title menu"
+  recorded "$dir" "" "$how in the title menu"
+  echo "$how in the title menu: $code, recorded without a name"
 
   # At the first question: nothing to keep, nothing written.
   dir="$gq_work/$how-question"
