@@ -8,7 +8,7 @@ set -euo pipefail
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
-               clang libclang-rt-14-dev graphviz)
+               clang libclang-rt-14-dev graphviz xdg-user-dirs)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;

@@ -171,9 +171,23 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
     return std::nullopt;
 }
 
-std::optional<int> applyCommandLine(int argc, char** argv) {
+std::optional<std::string> recordFolderHint(int code) {
+    constexpr int accessDenied = 5;
+    constexpr int writeProtected = 150;
+    if (code != accessDenied && code != writeProtected) {
+        return std::nullopt;
+    }
+    return std::string(programName) +
+           ": the record file quarvel.dat cannot be written in this folder; play with --user-records "
+           "(your own records folder) or -C DIR (a folder you can write)";
+}
+
+std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parseCommandLine(arguments);
+    if (chosen != nullptr) {
+        *chosen = line;
+    }
     switch (line.action) {
     case CommandLine::Action::usageError:
         writeAll(stderr, std::string(programName) + ": " + line.error + "\n");
