@@ -5,12 +5,14 @@
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
+#include "app/pictures_folder.h"
 #include "app/screenshot_file.h"
 #include "backends/sdl/display_check.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/window_icon.h"
 #include "game/flow/program.h"
 #include "host/posix/standard_streams.h"
+#include "machine/files/record_file_service.h"
 #include "machine/install_backend.h"
 
 namespace {
@@ -26,12 +28,31 @@ std::string printable(std::string text) {
     return text;
 }
 
+// Where PrintScreen saves: the working directory, or the player's pictures folder with --user-records.
+std::string screenshotFolder;
+
+void saveScreenshotToFolder() { saveScreenshot(screenshotFolder); }
+
+// After the runtime error line, which goes to the console as always.
+void hintAtOtherFolders(int code) {
+    if (const std::optional<std::string> hint = recordFolderHint(code)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", hint->c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
-    if (const std::optional<int> exitCode = applyCommandLine(argc, argv)) {
+    CommandLine chosen;
+    if (const std::optional<int> exitCode = applyCommandLine(argc, argv, &chosen)) {
         return *exitCode;
+    }
+    if (chosen.userRecords) {
+        screenshotFolder = playerPicturesFolder().value_or(std::string());
+    } else if (!chosen.directory) {
+        onRecordFileError(hintAtOtherFolders);
     }
     static SdlBackend machine;
     // Deliberate change: a game that cannot show its window says so before its first question, not after
@@ -41,7 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(machine);
-    onScreenshotKey([] { saveScreenshot(); });
+    onScreenshotKey(saveScreenshotToFolder);
     useWindowIcon(craftPicture(64));
     runProgram();
     // runProgram ends the program itself; this only guards against a return.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing, through apt-get (and sudo when not root):
+# Installs the Debian packages that are missing, through apt-get (and sudo when not root; without
+# either it names the packages to install as root and fails):
 #   install-deps.sh game   what building and playing the game needs
 #   install-deps.sh test   that, and what the tests, the benchmarks and the package checks need
 set -euo pipefail
@@ -7,7 +8,7 @@ set -euo pipefail
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
-               clang libclang-rt-14-dev graphviz)
+               clang libclang-rt-14-dev graphviz xdg-user-dirs)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;
@@ -23,9 +24,16 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing missing Debian packages: ${missing[*]}"
 as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  # Without sudo only root can install them: say what to run rather than fail on a missing command.
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing Debian packages; install them as root (no sudo here): apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+echo "Installing missing Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 if ! "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
   "${as_root[@]}" apt-get update

@@ -37,24 +37,30 @@ Keys in the window:
   1 to 9, 0    thrust power; 0 turns the thrusters off
   Enter        go on after a landing or a crash
   Alt+Enter    fullscreen on and off
-  PrintScreen  save the screen as glimmerquake-NNN.png in the working directory
+  PrintScreen  save the screen as glimmerquake-NNN.png (see Files)
   Ctrl+C       end the game at once
 
 Options:
   -C DIR, --directory DIR  play with the record file of DIR instead of the
                            working directory (screenshots go there too)
   --user-records           play in the player's own data folder,
-                           $XDG_DATA_HOME/glimmerquake (made when missing)
+                           $XDG_DATA_HOME/glimmerquake (made when missing),
+                           and save screenshots in the pictures folder
   --help                   show this help and exit
   --version                show the version and exit
 
 Files:
-  quarvel.dat              the record table, in the working directory
-  glimmerquake-NNN.png     screenshots, never replacing a file
+  quarvel.dat              the record table: in the working directory, in DIR
+                           with -C, in the data folder with --user-records
+  glimmerquake-NNN.png     screenshots, never replacing a file: beside the
+                           record table, or with --user-records in the
+                           pictures folder (xdg-user-dir PICTURES, else
+                           XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures)
 
 Environment:
   TERM                     dumb or unset: no escape sequences in the terminal
   XDG_DATA_HOME, HOME      where --user-records keeps the record table
+  XDG_CONFIG_HOME          where --user-records finds user-dirs.dirs
   DISPLAY, WAYLAND_DISPLAY the desktop the window opens on
   SDL_VIDEODRIVER,         SDL's choice of window and sound systems
   SDL_AUDIODRIVER
@@ -172,9 +178,23 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
     return std::nullopt;
 }
 
-std::optional<int> applyCommandLine(int argc, char** argv) {
+std::optional<std::string> recordFolderHint(int code) {
+    constexpr int accessDenied = 5;
+    constexpr int writeProtected = 150;
+    if (code != accessDenied && code != writeProtected) {
+        return std::nullopt;
+    }
+    return std::string(programName) +
+           ": the record file quarvel.dat cannot be written in this folder; play with --user-records "
+           "(your own records folder) or -C DIR (a folder you can write)";
+}
+
+std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine line = parseCommandLine(arguments);
+    if (chosen != nullptr) {
+        *chosen = line;
+    }
     switch (line.action) {
     case CommandLine::Action::usageError:
         writeAll(stderr, std::string(programName) + ": " + line.error + "\n");

@@ -30,5 +30,10 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
 
 // Carries the command line out: prints the help or the version, or moves into the records' folder
 // (made when the player's own is missing). The exit code when the program ends here, nothing when the
-// game is to start.
-std::optional<int> applyCommandLine(int argc, char** argv);
+// game is to start; `chosen`, when given, gets what the command line asked for.
+std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen = nullptr);
+
+// The line for standard error after a runtime error of the record file in the working directory, when
+// the code says the file cannot be written there (5 access denied, 150 write-protected): the two ways
+// to play elsewhere. Nothing for any other code.
+std::optional<std::string> recordFolderHint(int code);

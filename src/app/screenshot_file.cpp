@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "machine/pictures/palette_png.h"
 
@@ -31,10 +33,18 @@ int createNew(const std::string& name) {
 
 } // namespace
 
-std::optional<std::string> saveScreenshot() {
+std::optional<std::string> saveScreenshot(const std::string& folder) {
     const PalettePicture picture = screenPicture();
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return std::nullopt;
+        }
+    }
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
     for (int number = 1; number <= highestNumber; ++number) {
-        const std::string name = screenshotName(number);
+        const std::string name = prefix + screenshotName(number);
         const int fd = createNew(name);
         if (fd < 0) {
             if (errno == EEXIST) {

@@ -2,6 +2,7 @@
 # The real binary's PrintScreen and window icon: PrintScreen in the title menu saves exactly the picture
 # the README shows (same stars every run), as new files beside a player's own file of the first name,
 # and the game never sees the key (the menu still answers c at once). The window's icon is the craft.
+# With --user-records the pictures go to the player's pictures folder.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -47,4 +48,40 @@ colours=$(printf '%s\n' "${words[@]:2}" | sort -u | tr '\n' ' ')
 
 quit_without_a_win
 [ "$(ls "$folder" | grep -c '^glimmerquake-')" = 3 ] || fail "the folder holds $(ls "$folder")"
+
+# With --user-records the pictures go to the player's pictures folder, never the hidden data folder: the
+# one the desktop names (xdg-user-dir, or the user-dirs.dirs file it reads), else ~/Pictures, made when
+# missing.
+printf '#!/bin/sh\nexec %q --user-records\n' "$GQ_BIN" >"$gq_work/user-records"
+chmod 755 "$gq_work/user-records"
+shoot_with_user_records() {
+  local home=$1
+  GQ_BIN="$gq_work/user-records" start_game "$gq_work/elsewhere" -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
+    "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "HOME=$home"
+  answer " Do you require sound? [Y/N]: " N
+  answer " Please type in the required speed: " 500
+  answer " Please type in the required difficulty level: " 1
+  open_game_window
+  expect_text "the title menu" 233 139 2 14 "GLIMMERQUAKE"
+  press Print
+}
+named="$gq_work/named-home"
+mkdir -p "$named/.config"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$named/.config/user-dirs.dirs"
+shoot_with_user_records "$named"
+wait_for 10 test -s "$named/Bilder/glimmerquake-001.png" ||
+  fail "with --user-records PrintScreen saved nothing in the folder user-dirs.dirs names: $(find "$named" -name '*.png')"
+quit_without_a_win
+plain="$gq_work/plain-home"
+mkdir -p "$plain"
+shoot_with_user_records "$plain"
+wait_for 10 test -s "$plain/Pictures/glimmerquake-001.png" ||
+  fail "with --user-records and no pictures folder named PrintScreen saved nothing in ~/Pictures: $(find "$plain" -name '*.png')"
+quit_without_a_win
+for home in "$named" "$plain"; do
+  [ "$(find "$home" -name '*.png' | wc -l)" = 1 ] || fail "the pictures are $(find "$home" -name '*.png')"
+done
+[ ! -e "$gq_work/elsewhere/glimmerquake-001.png" ] || fail "with --user-records a picture went to the working directory"
+"$pictures" compare "$GQ_SOURCE_DIR/docs/title-menu.png" "$plain/Pictures/glimmerquake-001.png" ||
+  fail "the picture in ~/Pictures is not the title menu as the game draws it"
 echo "PASS"

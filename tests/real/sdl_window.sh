@@ -89,7 +89,11 @@ expect_picture menu 2
 
 # Held down, Alt+Enter toggles once and its Enter never repeats into the queue.
 xdotool keydown Alt_L keydown Return sleep 0.6 keyup Return keyup Alt_L
-xdotool key alt+Return Return
+xdotool key alt+Return
+# The probe sees the window's state only when it looks, so Enter waits until it has seen the change:
+# on a busy machine the key could otherwise be read first.
+expect_lines menu "${keys[@]}" "fullscreen 1" "fullscreen 0"
+xdotool key Return
 expect_lines menu "${keys[@]}" "fullscreen 1" "fullscreen 0" 13
 
 xdotool key ctrl+c

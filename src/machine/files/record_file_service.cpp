@@ -12,9 +12,15 @@ constexpr int codeReadError = 100;
 constexpr int codeWriteError = 101;
 constexpr int codeDeviceFailure = 162;
 
+void (*recordFileErrorNote)(int code) = nullptr;
+
+[[noreturn]] void recordFileError(int code, CodeLocation where) {
+    runtimeError(code, where, recordFileErrorNote);
+}
+
 void failOn(int failure, int fallback, CodeLocation where) {
     if (failure != 0) {
-        runtimeError(errorCodeForErrno(failure, fallback), where);
+        recordFileError(errorCodeForErrno(failure, fallback), where);
     }
 }
 
@@ -28,6 +34,8 @@ void holdOpened(RecordFile& file, RecordStorage& storage, int handle, std::size_
 }
 
 } // namespace
+
+void onRecordFileError(void (*note)(int code)) { recordFileErrorNote = note; }
 
 RecordFile::~RecordFile() {
     if (storage != nullptr && handle >= 0) {
@@ -78,7 +86,7 @@ void fileReadRecord(RecordFile& file, uint64_t index, std::span<uint8_t> record,
     std::size_t got = 0;
     failOn(file.storage->read(file.handle, index * file.recordSize, record, got), codeReadError, where);
     if (got != record.size()) {
-        runtimeError(codeReadError, where);
+        recordFileError(codeReadError, where);
     }
 }
 

@@ -32,6 +32,10 @@ struct RecordFileLength {
 };
 enum class FileLock : uint8_t { shared, exclusive };
 
+// The program's own word to the player after the runtime error line of a failed record-file operation
+// (nothing unless one is registered); it gets the error code and the program ends after it.
+void onRecordFileError(void (*note)(int code));
+
 // Creates the file, or empties it when it exists, open for writing under an exclusive lock that lasts
 // until it is closed.
 void fileCreate(RecordFile& file, std::string_view path, std::size_t recordSize,

@@ -27,7 +27,9 @@ std::string shortLocation(CodeLocation where) {
 
 } // namespace
 
-void runtimeError(int code, CodeLocation where) {
+void runtimeError(int code, CodeLocation where) { runtimeError(code, where, nullptr); }
+
+void runtimeError(int code, CodeLocation where, void (*afterLine)(int code)) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", code);
     std::string line = "Runtime error ";
@@ -36,6 +38,9 @@ void runtimeError(int code, CodeLocation where) {
     line += shortLocation(where);
     line += ".\n";
     backend().consoleWrite(line);
+    if (afterLine != nullptr) {
+        afterLine(code);
+    }
     backend().endProgram(code);
     std::abort(); // a back end never returns from endProgram
 }

@@ -121,8 +121,13 @@ window_gone() {
 open_game_window() {
   wait_for 20 window_shown || fail "no window named Glimmerquake opened; the terminal shows:
 $(terminal_text | tail -n 25)"
-  gq_window=$(xdotool search --onlyvisible --name '^Glimmerquake$' | head -n 1)
-  timeout 10 xdotool windowfocus --sync "$gq_window" || fail "cannot give the window the focus"
+  # SDL may make the window again when it sets up its renderer: the one just seen can be gone.
+  wait_for 10 focus_game_window || fail "cannot give the window the focus"
+}
+
+focus_game_window() {
+  gq_window=$(xdotool search --onlyvisible --name '^Glimmerquake$' 2>/dev/null | head -n 1) || return 1
+  [ -n "$gq_window" ] && timeout 5 xdotool windowfocus --sync "$gq_window" 2>/dev/null
 }
 
 # press KEY...: keys to the window, as the player types them.
