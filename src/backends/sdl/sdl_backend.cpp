@@ -37,19 +37,21 @@ int16_t SdlBackend::openScreen() {
     return result;
 }
 
-void SdlBackend::windowGone() {
+void SdlBackend::windowGone(WindowLoss loss) {
     keys_.clear();
-    if (!displayLost_) {
+    if (loss == WindowLoss::displayLost) {
+        displayLost_ = true;
+    } else {
+        if (loss == WindowLoss::destroyedFromOutside) {
+            releaseWaitsForDestroyedWindow(window_.sdlWindow());
+        }
         stopWatchingWindow();
         window_.close();
     }
     graphicsLost();
 }
 
-void SdlBackend::displayGone() {
-    running->displayLost_ = true;
-    running->windowGone();
-}
+void SdlBackend::displayGone() { running->windowGone(WindowLoss::displayLost); }
 
 void SdlBackend::closeScreen() {
     if (!displayLost_) {
@@ -69,7 +71,7 @@ void SdlBackend::pumpEvents() {
         handleEvent(event);
     }
     if (window_.isOpen() && windowDestroyedFromOutside()) {
-        windowGone();
+        windowGone(WindowLoss::destroyedFromOutside);
     }
 }
 
@@ -86,11 +88,11 @@ bool SdlBackend::waitForEvents(int timeoutMs) {
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        windowGone();
+        windowGone(WindowLoss::closed);
         break;
     case SDL_SYSWMEVENT:
         if (isDestructionOfWatchedWindow(event)) {
-            windowGone();
+            windowGone(WindowLoss::destroyedFromOutside);
         }
         break;
     case SDL_KEYDOWN:
