@@ -1,32 +1,17 @@
 // The program's entry: reads the command line, then puts the game on the real machine (SDL window,
 // keyboard and speaker, the terminal, the system clock) and runs it. It reads no configuration file.
-#include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
 #include "app/screenshot_file.h"
+#include "app/standard_error.h"
 #include "backends/sdl/display_check.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/window_icon.h"
 #include "game/flow/program.h"
 #include "host/posix/standard_streams.h"
 #include "machine/install_backend.h"
-
-namespace {
-
-// SDL's reason may quote the environment (a display's name): no control character of it reaches the
-// terminal.
-std::string printable(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
@@ -37,7 +22,7 @@ int main(int argc, char** argv) {
     // Deliberate change: a game that cannot show its window says so before its first question, not after
     // the player answered them all.
     if (const std::optional<std::string> problem = displayProblem()) {
-        std::fprintf(stderr, "glimmerquake: cannot open the game window: %s\n", printable(*problem).c_str());
+        writeErrorLine("glimmerquake: cannot open the game window: " + *problem);
         return 1;
     }
     installBackend(machine);

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/standard_error.h"
+
 namespace {
 
 constexpr std::string_view programName = "glimmerquake";
@@ -99,14 +101,14 @@ std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            writeAll(stderr, std::string(programName) + ": cannot make the folder '" + folder +
-                                 "': " + error.message() + "\n");
+            writeErrorLine(std::string(programName) + ": cannot make the folder '" + folder +
+                           "': " + error.message());
             return noFolderExitCode;
         }
     }
     if (chdir(folder.c_str()) != 0) {
-        writeAll(stderr, std::string(programName) + ": cannot use the folder '" + folder +
-                             "': " + std::strerror(errno) + "\n");
+        writeErrorLine(std::string(programName) + ": cannot use the folder '" + folder +
+                       "': " + std::strerror(errno));
         return noFolderExitCode;
     }
     return std::nullopt;
@@ -176,7 +178,7 @@ std::optional<int> applyCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::usageError:
-        writeAll(stderr, std::string(programName) + ": " + line.error + "\n");
+        writeErrorLine(std::string(programName) + ": " + line.error);
         return usageExitCode;
     case CommandLine::Action::help:
         writeAll(stdout, helpText);
@@ -199,7 +201,7 @@ std::optional<int> applyCommandLine(int argc, char** argv) {
             }
         }
         if (!folder) {
-            writeAll(stderr, std::string(programName) + ": no home folder for the records\n");
+            writeErrorLine(std::string(programName) + ": no home folder for the records");
             return noFolderExitCode;
         }
         return enterFolder(*folder, true);
