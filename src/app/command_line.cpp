@@ -95,6 +95,36 @@ std::optional<std::string> homeFromPasswordFile() {
     return std::string(entry->pw_dir);
 }
 
+// What stands in the way of making the folder, found at the deepest part of its path that exists: a link
+// to nothing, or something that is no folder. Nothing when that part is a folder after all.
+std::optional<std::string> whatBlocksTheFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    for (fs::path part = folder; !part.empty(); part = part.parent_path()) {
+        std::error_code error;
+        const fs::file_status itself = fs::symlink_status(part, error);
+        if (!error && fs::exists(itself)) {
+            const std::string quoted = "'" + part.string() + "'";
+            if (fs::is_symlink(itself)) {
+                const fs::file_status target = fs::status(part, error);
+                if (!fs::exists(target)) {
+                    return quoted + " is a link to '" + fs::read_symlink(part, error).string() +
+                           "', which does not exist";
+                }
+                if (!fs::is_directory(target)) {
+                    return quoted + " is a link to something that is not a folder";
+                }
+            } else if (!fs::is_directory(itself)) {
+                return quoted + " is not a folder";
+            }
+            return std::nullopt;
+        }
+        if (part == part.parent_path()) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 // Moves into the folder; the exit code and the line on standard error when it cannot.
 std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
     if (makeIt) {
@@ -102,7 +132,7 @@ std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
         std::filesystem::create_directories(folder, error);
         if (error) {
             writeErrorLine(std::string(programName) + ": cannot make the folder '" + folder +
-                           "': " + error.message());
+                           "': " + whatBlocksTheFolder(folder).value_or(error.message()));
             return noFolderExitCode;
         }
     }
