@@ -7,6 +7,7 @@
 #include "app/craft_picture.h"
 #include "app/pictures_folder.h"
 #include "app/screenshot_file.h"
+#include "app/standard_error.h"
 #include "backends/sdl/display_check.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/window_icon.h"
@@ -17,17 +18,6 @@
 
 namespace {
 
-// SDL's reason may quote the environment (a display's name): no control character of it reaches the
-// terminal.
-std::string printable(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return text;
-}
-
 // Where PrintScreen saves: the working directory, or the player's pictures folder with --user-records.
 std::string screenshotFolder;
 
@@ -37,7 +27,7 @@ void saveScreenshotToFolder() { saveScreenshot(screenshotFolder); }
 void hintAtOtherFolders(int code) {
     if (const std::optional<std::string> hint = recordFolderHint(code)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", hint->c_str());
+        writeErrorLine(*hint);
     }
 }
 
@@ -58,7 +48,7 @@ int main(int argc, char** argv) {
     // Deliberate change: a game that cannot show its window says so before its first question, not after
     // the player answered them all.
     if (const std::optional<std::string> problem = displayProblem()) {
-        std::fprintf(stderr, "glimmerquake: cannot open the game window: %s\n", printable(*problem).c_str());
+        writeErrorLine("glimmerquake: cannot open the game window: " + *problem);
         return 1;
     }
     installBackend(machine);

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/standard_error.h"
+
 namespace {
 
 constexpr std::string_view programName = "glimmerquake";
@@ -100,20 +102,50 @@ std::optional<std::string> homeFromPasswordFile() {
     return std::string(entry->pw_dir);
 }
 
+// What stands in the way of making the folder, found at the deepest part of its path that exists: a link
+// to nothing, or something that is no folder. Nothing when that part is a folder after all.
+std::optional<std::string> whatBlocksTheFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    for (fs::path part = folder; !part.empty(); part = part.parent_path()) {
+        std::error_code error;
+        const fs::file_status itself = fs::symlink_status(part, error);
+        if (!error && fs::exists(itself)) {
+            const std::string quoted = "'" + part.string() + "'";
+            if (fs::is_symlink(itself)) {
+                const fs::file_status target = fs::status(part, error);
+                if (!fs::exists(target)) {
+                    return quoted + " is a link to '" + fs::read_symlink(part, error).string() +
+                           "', which does not exist";
+                }
+                if (!fs::is_directory(target)) {
+                    return quoted + " is a link to something that is not a folder";
+                }
+            } else if (!fs::is_directory(itself)) {
+                return quoted + " is not a folder";
+            }
+            return std::nullopt;
+        }
+        if (part == part.parent_path()) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 // Moves into the folder; the exit code and the line on standard error when it cannot.
 std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
     if (makeIt) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            writeAll(stderr, std::string(programName) + ": cannot make the folder '" + folder +
-                                 "': " + error.message() + "\n");
+            writeErrorLine(std::string(programName) + ": cannot make the folder '" + folder +
+                           "': " + whatBlocksTheFolder(folder).value_or(error.message()));
             return noFolderExitCode;
         }
     }
     if (chdir(folder.c_str()) != 0) {
-        writeAll(stderr, std::string(programName) + ": cannot use the folder '" + folder +
-                             "': " + std::strerror(errno) + "\n");
+        writeErrorLine(std::string(programName) + ": cannot use the folder '" + folder +
+                       "': " + std::strerror(errno));
         return noFolderExitCode;
     }
     return std::nullopt;
@@ -197,7 +229,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) 
     }
     switch (line.action) {
     case CommandLine::Action::usageError:
-        writeAll(stderr, std::string(programName) + ": " + line.error + "\n");
+        writeErrorLine(std::string(programName) + ": " + line.error);
         return usageExitCode;
     case CommandLine::Action::help:
         writeAll(stdout, helpText);
@@ -220,7 +252,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) 
             }
         }
         if (!folder) {
-            writeAll(stderr, std::string(programName) + ": no home folder for the records\n");
+            writeErrorLine(std::string(programName) + ": no home folder for the records");
             return noFolderExitCode;
         }
         return enterFolder(*folder, true);

@@ -48,6 +48,70 @@ play|play
 -C somewhere --user-records|--user-records
 CASES
 
+# with_words FIELD: the words of a table's field, with printf's escapes (\e, \a, \xHH, \r) made bytes and @
+# made the scratch folder, into the array `words`; "-" is no word at all.
+with_words() {
+  words=()
+  [ "$1" = - ] && return
+  local word
+  for word in $1; do
+    words+=("$(printf '%b' "${word//@/$scratch}")")
+  done
+}
+
+# controls_in FILE: what the file holds of control bytes other than the line end, and of C1 controls
+# written as UTF-8; nothing when the terminal shows it as text.
+controls_in() {
+  LC_ALL=C tr -d '\n\040-\176\200-\377' <"$1" | od -An -tx1
+  LC_ALL=C grep -aoP '\xC2[\x80-\x9F]' "$1" | od -An -tx1
+}
+
+# Hostile text in an argument or in the environment: the one line on standard error quotes it with each
+# control character as a code, so no title is set and no clipboard written; the exit code as always.
+touch "$scratch/file"
+while IFS='|' read -r environment arguments expected_code shown; do
+  with_words "$environment"
+  settings=("${words[@]}")
+  with_words "$arguments"
+  code=0
+  (cd "$scratch" && env "${settings[@]}" "$GQ_BIN" "${words[@]}" </dev/null >"$scratch/out" 2>"$scratch/err") || code=$?
+  case_name="'$environment' '$arguments'"
+  [ "$code" -eq "$expected_code" ] || fail "$case_name exits with $code, not $expected_code"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "$case_name writes $(wc -l <"$scratch/err") lines on standard error"
+  [ -z "$(controls_in "$scratch/err")" ] || fail "$case_name sends control bytes to the terminal:$(controls_in "$scratch/err")"
+  grep -qF -- "${shown//@/$scratch}" "$scratch/err" || fail "$case_name: the line does not show '$shown': $(cat -v "$scratch/err")"
+done <<'CASES'
+-|-C \e]0;PWNED\a|66|'\x1B]0;PWNED\x07'
+-|--directory=@/\e[2J\r|66|'@/\x1B[2J\x0D'
+-|--x\e]52;c;cHduZWQ=\a|64|'--x\x1B]52;c;cHduZWQ=\x07'
+-|\x9b31m\xc2\x9bX\x7f|64|'\x9B31m\xC2\x9BX\x7F'
+XDG_DATA_HOME=@/file/\e]0;PWNED\a|--user-records|66|'@/file/\x1B]0;PWNED\x07/glimmerquake'
+XDG_DATA_HOME= HOME=@/file/\e]2;T\e\\|--user-records|66|'@/file/\x1B]2;T\x1B\/.local/share/glimmerquake'
+DISPLAY=:\e]0;PWNED\a SDL_VIDEODRIVER=|-|1|":\x1B]0;PWNED\x07"
+CASES
+
+# What stops the game before its first question: the line says what failed, in the player's terms.
+ln -s "$scratch/nowhere" "$scratch/dangling"
+no_server=65000
+[ ! -e "/tmp/.X11-unix/X$no_server" ] || fail "an X server runs on :$no_server, which the checks take for none"
+while IFS='|' read -r environment arguments expected_code line; do
+  with_words "$environment"
+  settings=("${words[@]}")
+  with_words "$arguments"
+  code=0
+  (cd "$scratch" && env "${settings[@]}" "$GQ_BIN" "${words[@]}" </dev/null >"$scratch/out" 2>"$scratch/err") || code=$?
+  [ "$code" -eq "$expected_code" ] || fail "'$environment' '$arguments' exits with $code, not $expected_code"
+  [ "$(cat "$scratch/err")" = "${line//@/$scratch}" ] ||
+    fail "'$environment' '$arguments' says '$(cat "$scratch/err")', not '${line//@/$scratch}'"
+  [ ! -s "$scratch/out" ] || fail "'$environment' '$arguments' asks its questions"
+done <<CASES
+-|-|1|glimmerquake: cannot open the game window: no DISPLAY set, so there is no X display to open it on
+SDL_VIDEODRIVER=x11|-|1|glimmerquake: cannot open the game window: no DISPLAY set, so there is no X display to open it on
+DISPLAY=:$no_server|-|1|glimmerquake: cannot open the game window: the X display ":$no_server" cannot be opened
+XDG_DATA_HOME=@/dangling|--user-records|66|glimmerquake: cannot make the folder '@/dangling/glimmerquake': '@/dangling' is a link to '@/nowhere', which does not exist
+XDG_DATA_HOME=@/file|--user-records|66|glimmerquake: cannot make the folder '@/file/glimmerquake': '@/file' is not a folder
+CASES
+
 # No argument and no display: one line on standard error, before any question.
 mkdir "$scratch/here" "$scratch/there"
 (cd "$scratch/here" && run_game && echo "$code" >"$scratch/code")
@@ -56,6 +120,16 @@ grep -q '^glimmerquake: cannot open the game window: ' "$scratch/err" || fail "w
 [ ! -s "$scratch/out" ] || fail "a run without a display asks its questions"
 
 start_display
+
+# Too few files left to open for the X display (the game is started with only 5 to open): that is the
+# reason given, not the display.
+printf 'N\n500\n0\n' >"$scratch/answers"
+code=0
+bash -c 'for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done
+         ulimit -n 5 && exec "$0"' "$GQ_BIN" <"$scratch/answers" >"$scratch/out" 2>"$scratch/err" || code=$?
+[ "$code" -eq 1 ] || fail "with 5 files to open the game ends with $code, not 1"
+[ "$(cat "$scratch/err")" = "glimmerquake: cannot open the game window: too many open files to open the X display \"$DISPLAY\"" ] ||
+  fail "with 5 files to open the game says '$(cat "$scratch/err")'"
 
 # No argument: the working directory's record file, as always.
 (cd "$scratch/here" && run_game && echo "$code" >"$scratch/code")

@@ -79,20 +79,22 @@ void SdlBackend::endIfTold() {
     endRequested(128 + signal);
 }
 
-void SdlBackend::windowGone() {
+void SdlBackend::windowGone(WindowLoss loss) {
     keys_.clear();
     setEventsLive(false);
-    if (!displayLost_) {
+    if (loss == WindowLoss::displayLost) {
+        displayLost_ = true;
+    } else {
+        if (loss == WindowLoss::destroyedFromOutside) {
+            releaseWaitsForDestroyedWindow(window_.sdlWindow());
+        }
         stopWatchingWindow();
         window_.close();
     }
     graphicsLost();
 }
 
-void SdlBackend::displayGone() {
-    running->displayLost_ = true;
-    running->windowGone();
-}
+void SdlBackend::displayGone() { running->windowGone(WindowLoss::displayLost); }
 
 void SdlBackend::closeScreen() {
     setEventsLive(false);
@@ -113,7 +115,7 @@ void SdlBackend::pumpEvents() {
         handleEvent(event);
     }
     if (window_.isOpen() && windowDestroyedFromOutside()) {
-        windowGone();
+        windowGone(WindowLoss::destroyedFromOutside);
     }
 }
 
@@ -130,11 +132,11 @@ bool SdlBackend::waitForEvents(int timeoutMs) {
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        windowGone();
+        windowGone(WindowLoss::closed);
         break;
     case SDL_SYSWMEVENT:
         if (isDestructionOfWatchedWindow(event)) {
-            windowGone();
+            windowGone(WindowLoss::destroyedFromOutside);
         }
         break;
     case SDL_USEREVENT:

@@ -56,7 +56,8 @@ class SdlBackend final : public Backend {
     // The window went away (closed, destroyed from outside, or with its whole display): the graphics part
     // of the run ends here and the game finishes it in the terminal. With the display lost, nothing of
     // SDL's video may be touched again, not even to close it.
-    [[noreturn]] void windowGone();
+    enum class WindowLoss : uint8_t { closed, destroyedFromOutside, displayLost };
+    [[noreturn]] void windowGone(WindowLoss loss);
     [[noreturn]] static void displayGone();
     bool displayLost_ = false;
     // Told to end from outside (SIGHUP, SIGTERM): the run is ended here, on the game's thread, once.

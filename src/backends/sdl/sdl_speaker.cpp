@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <span>
+#include <system_error>
 
 #include "backends/sdl/quiet_errors.h"
 #include "backends/sdl/sdl_subsystems.h"
@@ -34,10 +35,16 @@ void SdlSpeaker::toneOn(uint16_t hz) {
     if (stopped_) {
         return;
     }
-    toneWanted_ = true;
     if (!keeper_.joinable()) {
-        keeper_ = std::thread([this] { keep(); });
+        try {
+            keeper_ = std::thread([this] { keep(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (the process's limits allow no more, or no memory for its stack): the
+            // game plays on without this tone, and the next one tries again.
+            return;
+        }
     }
+    toneWanted_ = true;
     wake_.notify_one();
 }
 

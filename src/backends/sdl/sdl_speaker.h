@@ -30,8 +30,8 @@ class SdlSpeaker {
     SdlSpeaker(const SdlSpeaker&) = delete;
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
-    // Sets the note; opens the device in the background when it is closed. On a machine without sound
-    // the speaker silently plays nothing.
+    // Sets the note; opens the device in the background when it is closed. On a machine without sound,
+    // or in a process that may start no more threads, the speaker silently plays nothing.
     void toneOn(uint16_t hz);
     void toneOff();
     // Closes the device for good and ends the keeper (at the program's end).

@@ -90,3 +90,19 @@ bool isDestructionOfWatchedWindow(const SDL_Event& event) {
     const XEvent& x = event.syswm.msg->msg.x11.event;
     return x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
 }
+
+void releaseWaitsForDestroyedWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = info.info.x11.display;
+    unmapped.xunmap.event = info.info.x11.window;
+    unmapped.xunmap.window = info.info.x11.window;
+    // Should SDL not wait, the event stays queued about a window SDL no longer knows, and SDL passes it by.
+    XPutBackEvent(info.info.x11.display, &unmapped);
+}

@@ -18,3 +18,8 @@ void stopWatchingWindow();
 bool windowDestroyedFromOutside();
 // True for the event of the watched window's destruction.
 bool isDestructionOfWatchedWindow(const SDL_Event& event);
+// Call before SDL closes a window that another program destroyed. SDL, hiding a window it takes for
+// shown, waits for the X server's word that the window is unmapped; for a window that no longer exists
+// that word never comes, and under a window manager SDL may still take such a window for shown. The word
+// is put in the queue for SDL to find.
+void releaseWaitsForDestroyedWindow(SDL_Window* window);

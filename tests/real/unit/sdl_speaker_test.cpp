@@ -2,11 +2,15 @@
 // hears exactly the samples a card would get. No sound hardware or display is needed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "backends/sdl/sdl_speaker.h"
@@ -157,6 +161,59 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
     EXPECT_NEAR(seconds / written(reopened, openSeconds), 0.3, 0.06) << "the whole tone, from its start";
     EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
+}
+
+// While it stands, the process's address space has no room left for a thread's stack, as under a low
+// `ulimit -v`; the limit as it was comes back after. No thread may have ended in this process before:
+// the C library keeps the stacks of ended threads for new ones.
+class NoRoomForAThread {
+  public:
+    NoRoomForAThread() {
+        getrlimit(RLIMIT_AS, &before_);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit lowered = before_;
+        lowered.rlim_cur =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 1024 * 1024;
+        set_ = pages > 0 && setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~NoRoomForAThread() { setrlimit(RLIMIT_AS, &before_); }
+    NoRoomForAThread(const NoRoomForAThread&) = delete;
+    NoRoomForAThread& operator=(const NoRoomForAThread&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    rlimit before_{};
+    bool set_ = false;
+};
+
+bool aThreadStarts() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+TEST(SdlSpeakerTest, AToneWithoutRoomForTheSpeakersThreadIsSilentAndTheNextToneSounds) {
+    const std::string path = capturePath("speaker_no_thread_");
+    useDiskDriver(path);
+    SdlSpeaker speaker;
+    {
+        const NoRoomForAThread limit;
+        ASSERT_TRUE(limit.set());
+        ASSERT_FALSE(aThreadStarts()) << "the lowered limit still lets a thread start";
+        speaker.toneOn(440);
+        EXPECT_FALSE(speaker.isOpen());
+        speaker.toneOff();
+    }
+    speaker.toneOn(440);
+    EXPECT_TRUE(waitUntil(speaker, true, 2000)) << "with room again, a tone did not open the device";
+    speaker.toneOff();
+    speaker.close();
+    EXPECT_EQ(speaker.opens(), 1);
+    std::remove(path.c_str());
 }
 
 TEST(SdlSpeakerTest, WithoutSoundTheToneIsDroppedQuietly) {
