@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "backends/sdl/key_codes.h"
@@ -33,6 +34,7 @@ int16_t SdlBackend::openScreen() {
     const int16_t result = window_.open();
     if (result == 0) {
         watchForLostWindow(window_.sdlWindow(), displayGone);
+        gamepads_.start();
     }
     return result;
 }
@@ -63,18 +65,35 @@ void SdlBackend::closeScreen() {
 
 // ---- Keys ----
 
-void SdlBackend::pumpEvents() {
+bool SdlBackend::pumpEvents() {
+    gamepads_.update();
     SDL_Event event;
+    bool any = false;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
+        any = true;
     }
     if (window_.isOpen() && windowDestroyedFromOutside()) {
         windowGone();
     }
+    return any;
 }
 
 bool SdlBackend::waitForEvents(int timeoutMs) {
     SDL_Event event;
+    if (gamepads_.started()) {
+        // SDL's own wait does not wake for a pad: the wait watches the pads' device files with the display
+        // where it can, and wakes at least once a second to notice pads plugged in.
+        const int limitMs =
+            timeoutMs < 0 ? SdlGamepads::hotPlugCheckMs : std::min(timeoutMs, SdlGamepads::hotPlugCheckMs);
+        if (!gamepads_.waitForDisplayOrPads(window_.sdlWindow(), limitMs) &&
+            SDL_WaitEventTimeout(&event, limitMs) != 0) {
+            handleEvent(event);
+            pumpEvents();
+            return true;
+        }
+        return pumpEvents();
+    }
     if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) == 0) {
         return false;
     }
@@ -104,7 +123,7 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         for (const char code : textCodes(event.text.text)) {
             const uint8_t byte = static_cast<uint8_t>(code);
-            keys_.push({&byte, 1});
+            queueKey(&byte, 1);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -113,7 +132,22 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         window_.handleWindowEvent(event);
         break;
     default:
+        if (PadKeys pad; gamepads_.handleEvent(event, pad)) {
+            // Each code a key of its own, as if typed one after the other.
+            for (uint8_t i = 0; i < pad.count; ++i) {
+                queueKey(&pad.codes[i], 1);
+            }
+        }
         break;
+    }
+}
+
+void SdlBackend::queueKey(const uint8_t* codes, std::size_t count) {
+    if (!keys_.push({codes, count})) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        gamepads_.keyQueued(codes[i]);
     }
 }
 
@@ -126,7 +160,7 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
         translateKeyPress(key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0);
     switch (translation.action) {
     case KeyAction::queue:
-        keys_.push({translation.codes.data(), translation.count});
+        queueKey(translation.codes.data(), translation.count);
         break;
     case KeyAction::toggleFullscreen:
         fullscreenKey_ = key.keysym.scancode;
