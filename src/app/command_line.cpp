@@ -40,6 +40,18 @@ Keys in the window:
   PrintScreen  save the screen as glimmerquake-NNN.png in the working directory
   Ctrl+C       end the game at once
 
+Gamepad buttons in the window (a pad may be plugged in and out at any time):
+  A            b, then Enter: begin a flight; go on from a page, a landing
+               or a crash (the game ignores whichever means nothing there)
+  Start        Enter
+  X, Y         c, i: the credits, the instructions
+  Back         q
+  D-pad up/down, right/left shoulder
+               thrust one step up or down, 0 to 9, from the last digit
+               played (b starts it at 0 again)
+  right trigger
+               thrust 0 to 9 by how far it is pressed
+
 Options:
   -C DIR, --directory DIR  play with the record file of DIR instead of the
                            working directory (screenshots go there too)
