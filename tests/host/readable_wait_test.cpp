@@ -40,10 +40,21 @@ TEST(ReadableWaitTest, WakesForTheOneThatHasSomethingAndDrainingQuietsIt) {
     busy.put(bytes.data(), bytes.size());
     const int fds[] = {quiet.reading(), busy.reading()};
     EXPECT_TRUE(waitUntilReadable(fds, -1));
-    drainReadable(busy.reading());
+    EXPECT_TRUE(drainReadable(busy.reading()));
     EXPECT_FALSE(waitUntilReadable(fds, 0)) << "drained, the pipe is quiet again";
     busy.put("x", 1);
     EXPECT_TRUE(waitUntilReadable(fds, 1000));
+}
+
+TEST(ReadableWaitTest, ADescriptorAtItsEndIsToldApart) {
+    Pipe ended;
+    ended.put("last", 4);
+    close(ended.ends[1]);
+    ended.ends[1] = -1;
+    const int fds[] = {ended.reading()};
+    EXPECT_TRUE(waitUntilReadable(fds, 0));
+    EXPECT_FALSE(drainReadable(ended.reading())) << "drained to its end";
+    EXPECT_TRUE(waitUntilReadable(fds, 0)) << "an ended descriptor stays readable: its owner must close it";
 }
 
 } // namespace

@@ -143,11 +143,9 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::queueKey(const uint8_t* codes, std::size_t count) {
-    if (!keys_.push({codes, count})) {
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        gamepads_.keyQueued(codes[i]);
+    // A key of two codes (0, then a scan code) is neither a digit nor b, whatever its scan code's value.
+    if (keys_.push({codes, count}) && count == 1) {
+        gamepads_.keyQueued(codes[0]);
     }
 }
 

@@ -144,9 +144,11 @@ bool SdlGamepads::waitForDisplayOrPads(SDL_Window* window, int timeoutMs) {
         fds.push_back(ConnectionNumber(display));
         waitUntilReadable(fds, timeoutMs);
     }
-    for (const Pad& pad : pads_) {
-        if (pad.wakeFd >= 0) {
-            drainReadable(pad.wakeFd);
+    for (Pad& pad : pads_) {
+        // A pad pulled out ends its file before SDL hears of it: the wait then watches it no more.
+        if (pad.wakeFd >= 0 && !drainReadable(pad.wakeFd)) {
+            ::close(pad.wakeFd);
+            pad.wakeFd = -1;
         }
     }
     return true;

@@ -22,9 +22,16 @@ bool waitUntilReadable(std::span<const int> fds, int timeoutMs) {
     return ready > 0;
 }
 
-void drainReadable(int fd) {
+bool drainReadable(int fd) {
     std::array<char, 512> dropped{};
-    // A device that goes away reads as an error or the end: either way there is nothing left to drain.
-    while (read(fd, dropped.data(), dropped.size()) > 0) {
+    for (;;) {
+        const ssize_t count = read(fd, dropped.data(), dropped.size());
+        if (count > 0) {
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
 }

@@ -8,5 +8,6 @@
 // out first. A descriptor below 0 is left out.
 bool waitUntilReadable(std::span<const int> fds, int timeoutMs);
 // Reads and drops whatever a non-blocking descriptor holds, so that it stops being readable until
-// something new comes.
-void drainReadable(int fd);
+// something new comes. False when the descriptor has come to its end (a device pulled out, a pipe whose
+// writer is gone): it would stay readable for ever, and its owner closes it.
+bool drainReadable(int fd);
