@@ -46,11 +46,10 @@ Gamepad buttons in the window (a pad may be plugged in and out at any time):
   Start        Enter
   X, Y         c, i: the credits, the instructions
   Back         q
-  D-pad up/down, right/left shoulder
-               thrust one step up or down, 0 to 9, from the last digit
-               played (b starts it at 0 again)
-  right trigger
-               thrust 0 to 9 by how far it is pressed
+  Up, RB       thrust one step up, to 9 (D-pad up or the right shoulder)
+  Down, LB     thrust one step down, to 0 (D-pad down or the left shoulder);
+               the steps count from the last digit played, b starts them at 0
+  RT           the right trigger: thrust 0 to 9 by how far it is pressed
 
 Options:
   -C DIR, --directory DIR  play with the record file of DIR instead of the
