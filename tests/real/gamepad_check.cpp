@@ -89,12 +89,7 @@ class VirtualPad {
 
 class GamepadTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static SdlBackend backend;
-        machine = &backend;
-        installBackend(backend);
-        ASSERT_EQ(graphicsStart(), 0) << "no display";
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(graphicsStart(), 0) << "no display"; }
     void SetUp() override {
         ASSERT_NE(machine, nullptr);
         keysWaiting();
@@ -180,3 +175,12 @@ TEST_F(GamepadTest, APadPluggedInAgainWorksAgain) {
 }
 
 } // namespace
+
+// Ends as the game does, through the back end: the window closed, SDL stopped, and no destructor run.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    static SdlBackend backend;
+    machine = &backend;
+    installBackend(backend);
+    endProgram(RUN_ALL_TESTS());
+}
