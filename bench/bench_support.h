@@ -1,5 +1,5 @@
-// What the benchmarks share: the monotonic clock, the processor time this process has used (all its
-// threads), and percentiles of a set of measurements.
+// What the benchmarks share: the monotonic clock, the processor time this process has used and how often
+// its threads woke (all of them), and percentiles of a set of measurements.
 #pragma once
 
 #include <sys/resource.h>
@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 inline int64_t benchNowNs() {
@@ -23,6 +26,34 @@ inline int64_t benchCpuNs() {
         return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_usec * 1000;
     };
     return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// The context switches of all this process's threads so far: each sleep that ends is one.
+inline int64_t benchWakeups() {
+    int64_t count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string word;
+        while (status >> word) {
+            if (word == "voluntary_ctxt_switches:" || word == "nonvoluntary_ctxt_switches:") {
+                int64_t switches = 0;
+                status >> switches;
+                count += switches;
+            }
+        }
+    }
+    return count;
+}
+
+inline int benchThreads() {
+    int count = 0;
+    std::error_code error;
+    for (auto task = std::filesystem::directory_iterator("/proc/self/task", error);
+         task != std::filesystem::directory_iterator(); ++task) {
+        ++count;
+    }
+    return count;
 }
 
 // The value below which `fraction` of the samples lie (nearest rank).

@@ -1,7 +1,8 @@
 // What an idle page costs: the same texts drawn over themselves while keyWaiting is polled, for 10 s in
-// the window; and, for comparison, a flight-like loop that moves a craft one pixel every 20 ms pause.
-// Prints the processor share (user+sys of the process over wall time), loop and present rates; the idle
-// page's loop runs only when an event wakes it.
+// the window, with no gamepad and with an SDL virtual pad plugged in; and, for comparison, a flight-like
+// loop that moves a craft one pixel every 20 ms pause. Prints the processor share (user+sys of the
+// process over wall time), the wake-ups of its threads, loop and present rates; the idle page's loop runs
+// only when something wakes it. First, what starting SDL's game controller subsystem costs.
 #include <SDL.h>
 
 #include <chrono>
@@ -31,11 +32,10 @@ void drawMenu() {
     drawLine(0, 431, 639, 431);
 }
 
-void idlePage(SdlBackend& machine, double seconds) {
-    const uint64_t presentsBefore = machine.presentCount();
-    const CpuShare cpu;
+// The menu drawn over itself with a key test each time, until an event the loop sends itself wakes it
+// after the given time.
+long menuLoop(double seconds) {
     const int64_t end = benchNowNs() + static_cast<int64_t>(seconds * nsPerSecond);
-    // An idle page sleeps until an event comes: one, at the end, lets the loop see that its time is up.
     std::thread waker([seconds] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         SDL_Event wake{};
@@ -51,9 +51,54 @@ void idlePage(SdlBackend& machine, double seconds) {
         ++loops;
     }
     waker.join();
-    std::printf("idle page, %.0f s: CPU %.2f %% of a core, %.1f loops/s, %llu presents\n", seconds,
-                cpu.percent(), static_cast<double>(loops) / seconds,
-                static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+    return loops;
+}
+
+void idlePage(SdlBackend& machine, double seconds, const char* pads) {
+    // First a second to settle, so that the window's first shows are not counted.
+    menuLoop(1.0);
+    const uint64_t presentsBefore = machine.presentCount();
+    const int64_t wakeupsBefore = benchWakeups();
+    const CpuShare cpu;
+    const long loops = menuLoop(seconds);
+    const double share = cpu.percent();
+    const int64_t wakeups = benchWakeups() - wakeupsBefore;
+    std::printf(
+        "idle page, %.0f s, %s (%zu open): CPU %.2f %% of a core, %.1f wake-ups/s over %d threads, %.1f "
+        "loops/s, %llu presents\n",
+        seconds, pads, machine.gamepadCount(), share, static_cast<double>(wakeups) / seconds, benchThreads(),
+        static_cast<double>(loops) / seconds,
+        static_cast<unsigned long long>(machine.presentCount() - presentsBefore));
+}
+
+// SDL's game controller subsystem started and stopped on its own, before the window starts it for good.
+void gameControllerStart() {
+    const int threadsBefore = benchThreads();
+    const int64_t start = benchNowNs();
+    const int result = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    const double ms = static_cast<double>(benchNowNs() - start) / 1e6;
+    const int threadsAfter = benchThreads();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    std::printf("game controller subsystem start: %.2f ms (%s), threads %d before, %d after\n", ms,
+                result == 0 ? "started" : "failed", threadsBefore, threadsAfter);
+}
+
+// An SDL virtual pad with a gamepad's buttons and axes, as the gamepad tests plug in.
+int plugInVirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Glimmerquake bench pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    // The pad is opened at the back end's next key tests, which a changing corner keeps from idling.
+    for (uint16_t test = 1; test <= 3 && device >= 0; ++test) {
+        putPixel(639, 479, test);
+        keyWaiting();
+    }
+    putPixel(639, 479, 0);
+    return device;
 }
 
 void flightLike(SdlBackend& machine, double seconds) {
@@ -84,6 +129,7 @@ void flightLike(SdlBackend& machine, double seconds) {
 } // namespace
 
 int main() {
+    gameControllerStart();
     static SdlBackend machine;
     installBackend(machine);
     if (graphicsStart() != 0) {
@@ -91,7 +137,13 @@ int main() {
         endProgram(0);
     }
     std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
-    idlePage(machine, 10.0);
+    idlePage(machine, 10.0, "no gamepad");
+    if (const int pad = plugInVirtualPad(); pad >= 0) {
+        idlePage(machine, 10.0, "a virtual pad plugged in");
+        SDL_JoystickDetachVirtual(pad);
+    } else {
+        std::printf("no virtual pad: %s\n", SDL_GetError());
+    }
     flightLike(machine, 5.0);
     graphicsClose();
     endProgram(0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The title menu of the real binary in a window under Xvfb, once for each way of presenting (SDL's
-# renderer, as the game presented before, and the window's own surface), side by side: the time from
+# renderer, as the game presented before, and the window's own surface), side by side, each with no
+# gamepad and with an SDL virtual pad plugged in (by bench/virtual_pad_preload.cpp): the time from
 # the level answer typed in the terminal to the menu's title on the screen (target at most 150 ms); while
 # the menu waits 10 s for a key, the share of one core the game takes (target at most 0.1 %), how often
 # its threads wake (target at most 1 a second) and its resident memory (target at most 20 MB); and the
@@ -46,12 +47,18 @@ median_and_max() {
 start_xvfb 1600x1200x24
 xvfb_pid=${gq_pids[0]}
 
-# bench_menu PRESENT: one run of the game, presenting the way GLIMMERQUAKE_PRESENT=PRESENT asks.
+# bench_menu PRESENT PADS: one run of the game, presenting the way GLIMMERQUAKE_PRESENT=PRESENT asks,
+# with PADS none or virtual.
 bench_menu() {
-  local present=$1
-  echo "-- presenting through the $present"
-  start_game "$gq_work/bench-$present" "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    "GLIMMERQUAKE_PRESENT=$present"
+  local present=$1 pads=$2
+  local pad_log="$gq_work/pads-$present-$pads.log"
+  local preload=()
+  if [ "$pads" = virtual ]; then
+    preload=("LD_PRELOAD=$build/bench/libvirtual_pad_preload.so" "GQ_VIRTUAL_PAD_LOG=$pad_log")
+  fi
+  echo "-- presenting through the $present, gamepad: $pads"
+  start_game "$gq_work/bench-$present-$pads" "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "GLIMMERQUAKE_PRESENT=$present" "${preload[@]}"
   answer " Do you require sound? [Y/N]: " N
   answer " Please type in the required speed: " 500
   wait_prompt " Please type in the required difficulty level: "
@@ -65,6 +72,9 @@ bench_menu() {
   local game
   game=$(game_pid)
   sleep 1
+  if [ "$pads" = virtual ]; then
+    grep -q '^opened' "$pad_log" 2>/dev/null || fail "the game did not open the virtual pad"
+  fi
 
   # ---- The menu waiting for a key ----
   local ticks_per_second game_before xvfb_before wakes_before started ended game_after xvfb_after wakes_after
@@ -108,5 +118,7 @@ bench_menu() {
 }
 
 for present in ${GQ_BENCH_PRESENT:-renderer surface}; do
-  bench_menu "$present"
+  for pads in ${GQ_BENCH_PADS:-none virtual}; do
+    bench_menu "$present" "$pads"
+  done
 done

@@ -42,6 +42,17 @@ Keys in the window:
   PrintScreen  save the screen as glimmerquake-NNN.png (see Files)
   Ctrl+C       end the game at once
 
+Gamepad buttons in the window (a pad may be plugged in and out at any time):
+  A            b, then Enter: begin a flight; go on from a page, a landing
+               or a crash (the game ignores whichever means nothing there)
+  Start        Enter
+  X, Y         c, i: the credits, the instructions
+  Back         q
+  Up, RB       thrust one step up, to 9 (D-pad up or the right shoulder)
+  Down, LB     thrust one step down, to 0 (D-pad down or the left shoulder);
+               the steps count from the last digit played, b starts them at 0
+  RT           the right trigger: thrust 0 to 9 by how far it is pressed
+
 Options:
   -C DIR, --directory DIR  play with the record file of DIR instead of the
                            working directory (screenshots go there too)

@@ -17,7 +17,7 @@ run_game() {
 run_game --help
 [ "$code" -eq 0 ] || fail "--help exits with $code"
 grep -q '^Usage: glimmerquake' "$scratch/out" || fail "--help prints no usage line"
-for topic in 'Keys in the window' 'PrintScreen' 'quarvel.dat' 'TERM' 'XDG_DATA_HOME' 'Exit status' '64 '; do
+for topic in 'Keys in the window' 'Gamepad buttons' 'right trigger' 'PrintScreen' 'quarvel.dat' 'TERM' 'XDG_DATA_HOME' 'Exit status' '64 '; do
   grep -qF -- "$topic" "$scratch/out" || fail "--help says nothing of '$topic'"
 done
 [ ! -s "$scratch/err" ] || fail "--help writes on standard error"

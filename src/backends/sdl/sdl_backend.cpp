@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -64,6 +65,7 @@ int16_t SdlBackend::openScreen() {
     if (result == 0) {
         watchForLostWindow(window_.sdlWindow(), displayGone);
         setEventsLive(true);
+        gamepads_.start();
     }
     endIfTold();
     return result;
@@ -109,18 +111,37 @@ void SdlBackend::closeScreen() {
 
 // ---- Keys ----
 
-void SdlBackend::pumpEvents() {
+bool SdlBackend::pumpEvents() {
+    gamepads_.update();
     SDL_Event event;
+    bool any = false;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
+        any = true;
     }
     if (window_.isOpen() && windowDestroyedFromOutside()) {
         windowGone(WindowLoss::destroyedFromOutside);
     }
+    return any;
 }
 
 bool SdlBackend::waitForEvents(int timeoutMs) {
     SDL_Event event;
+    if (gamepads_.started()) {
+        // SDL's own wait does not wake for a pad: the wait watches the pads' device files with the display
+        // (and the ending signals' descriptor, since an event pushed to SDL would not wake it) where it
+        // can, and wakes at least once a second to notice pads plugged in.
+        const int limitMs =
+            timeoutMs < 0 ? SdlGamepads::hotPlugCheckMs : std::min(timeoutMs, SdlGamepads::hotPlugCheckMs);
+        if (!gamepads_.waitForDisplayOrPads(window_.sdlWindow(), limitMs, endingSignalDescriptor()) &&
+            SDL_WaitEventTimeout(&event, limitMs) != 0) {
+            handleEvent(event);
+            pumpEvents();
+            return true;
+        }
+        endIfTold();
+        return pumpEvents();
+    }
     if ((timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) == 0) {
         return false;
     }
@@ -153,7 +174,7 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         for (const char code : textCodes(event.text.text)) {
             const uint8_t byte = static_cast<uint8_t>(code);
-            keys_.push({&byte, 1});
+            queueKey(&byte, 1);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -162,7 +183,20 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         window_.handleWindowEvent(event);
         break;
     default:
+        if (PadKeys pad; gamepads_.handleEvent(event, pad)) {
+            // Each code a key of its own, as if typed one after the other.
+            for (uint8_t i = 0; i < pad.count; ++i) {
+                queueKey(&pad.codes[i], 1);
+            }
+        }
         break;
+    }
+}
+
+void SdlBackend::queueKey(const uint8_t* codes, std::size_t count) {
+    // A key of two codes (0, then a scan code) is neither a digit nor b, whatever its scan code's value.
+    if (keys_.push({codes, count}) && count == 1) {
+        gamepads_.keyQueued(codes[0]);
     }
 }
 
@@ -175,7 +209,7 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
         translateKeyPress(key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0);
     switch (translation.action) {
     case KeyAction::queue:
-        keys_.push({translation.codes.data(), translation.count});
+        queueKey(translation.codes.data(), translation.count);
         break;
     case KeyAction::toggleFullscreen:
         fullscreenKey_ = key.keysym.scancode;

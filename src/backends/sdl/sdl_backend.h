@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/sdl_gamepads.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_window.h"
 #include "host/input/key_queue.h"
@@ -40,15 +41,19 @@ class SdlBackend final : public Backend {
     uint64_t presentCount() const { return window_.presentCount(); }
     // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.
     bool paintsSurface() const { return window_.paintsSurface(); }
+    // For the benchmarks and tests: the gamepads open now.
+    std::size_t gamepadCount() const { return gamepads_.openCount(); }
 
   private:
-    // Handles every event SDL holds, without waiting.
-    void pumpEvents();
+    // Handles every event SDL holds, without waiting; false when there was none.
+    bool pumpEvents();
     // Waits up to timeoutMs (no limit when negative) for an event and handles it and any that came with
     // it; false when none came.
     bool waitForEvents(int timeoutMs);
     void handleEvent(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& key);
+    // One key, of one or two codes, into the queue; the pads hear of it when it went in.
+    void queueKey(const uint8_t* codes, std::size_t count);
     // Carries out a step of the frame-pacing policy.
     void take(const PacingStep& step);
     // A key read while no window is open: the next byte the terminal hands over.
@@ -66,6 +71,7 @@ class SdlBackend final : public Backend {
 
     SdlWindow window_;
     SdlSpeaker speaker_;
+    SdlGamepads gamepads_;
     TerminalConsole console_;
     PosixRecordStorage files_;
     KeyQueue keys_;
