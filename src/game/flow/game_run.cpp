@@ -46,6 +46,10 @@ void finishRun() {
 }
 
 void recordSuccess() {
+    if (replayingRun) {
+        enterReplayedName();
+        return;
+    }
     int16_t lastY = lowWordSigned(FlightState.craftY);
     int16_t lastFuel = lowWordSigned(FlightState.fuel);
     // A success earlier in the run counts even when the last flight ended otherwise (a later crash, a

@@ -71,3 +71,14 @@ void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel) {
     consoleSkipLine();
     appendRecordTable(file, entrySpeed, entryLevel);
 }
+
+void enterReplayedName() {
+    consoleWriteLine();
+    consoleWrite(" Please type in your name: ");
+    playerName = consoleReadPcText(nameLengthKept);
+    consoleSkipLine();
+    consoleWriteLine();
+    consoleWrite(" The name typed was ");
+    consoleWritePcText(playerName);
+    consoleWriteLine("; a replay records nothing.");
+}

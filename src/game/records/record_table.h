@@ -34,5 +34,7 @@ extern std::string playerName;    // at most 12 characters, one code-page-437 by
 void findRecordPlace(char newLevel);
 void shiftRecordsDown();
 void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel);
+// The record steps of a replay: the name prompt and the name as it was typed, and nothing written.
+void enterReplayedName();
 // Puts playerName and the entry's level and speed at recordPlace (1 to 7).
 void setRecordEntry(int16_t entrySpeed, char entryLevel);
