@@ -58,7 +58,7 @@ TEST(ReplayFormatTest, RefusesMalformedLinesWithTheirReason) {
         {"key test 1 code 2", "key reads"},
         {"key hold 1 code 2 ms 3", "key reads"},
         {"key test -1 code 2 ms 3", "whole number up to"},
-        {"key test 10000001 code 2 ms 3", "whole number up to"},
+        {"key test 1000001 code 2 ms 3", "whole number up to"},
         {"key test 99999999999999999999999 code 2 ms 3", "whole number up to"},
         {"key test 1 code 256 ms 3", "0 to 255"},
         {"key test 1 code 2 ms 1000000001", "milliseconds"},

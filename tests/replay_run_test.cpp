@@ -206,7 +206,7 @@ TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
                              "answer \"n\"\nanswer \"0\"\nanswer \"1\"\n";
     const std::string cases[] = {
         // The key's test far away: the menu spins until the end's count of tests.
-        head + "key test 9000000 code 113 ms 0\nend code 0 mission failed tests 100 reads 1\n",
+        head + "key test 900000 code 113 ms 0\nend code 0 mission failed tests 100 reads 1\n",
         // A wait of eleven days in the menu on the virtual clock.
         head + "key test 5 code 113 ms 1000000000\nend code 0 mission failed tests 6 reads 1\n",
         // A read before any key is waiting.

@@ -1,7 +1,12 @@
 // The replay's animated GIF (see replay_gif.h), written with giflib.
 #include "app/replay_gif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -77,8 +82,15 @@ void ReplayGif::settle(uint64_t endMs) {
 
 bool ReplayGif::write(const std::string& path, std::string& reason) const {
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    // Made readable as any file the player writes (giflib alone would make it private).
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    GifFileType* gif = EGifOpenFileHandle(descriptor, &error);
     if (gif == nullptr) {
+        ::close(descriptor);
         reason = GifErrorString(error);
         return false;
     }

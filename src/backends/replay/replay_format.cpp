@@ -40,7 +40,9 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at) {
     }
     const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
     const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (overlong || surrogate || value > 0x10FFFF) {
+    // U+0080 to U+009F are the C1 controls, which some terminals obey.
+    const bool control = value < 0xA0;
+    if (overlong || surrogate || control || value > 0x10FFFF) {
         return 0;
     }
     return length;

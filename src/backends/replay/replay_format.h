@@ -20,8 +20,11 @@ inline constexpr uint64_t mostReplayLines = 1'000'000;
 inline constexpr std::size_t longestReplayLine = 4096;
 // A console line is kept to this many bytes: the game reads at most 255 characters of one.
 inline constexpr std::size_t longestRecordedText = 1000;
-// Key tests and key reads of one run, and its milliseconds (about 11.5 days).
-inline constexpr uint64_t mostKeyCalls = 10'000'000;
+// Key tests and key reads of one run, and its milliseconds (about 11.5 days). A headless check plays an
+// idle title menu at some 30,000 key tests a second, so the most tests a replay may hold is checked in
+// about half a minute; a player's window answers a key test about once an event or a frame, which makes
+// a million tests hours of play.
+inline constexpr uint64_t mostKeyCalls = 1'000'000;
 inline constexpr uint64_t longestRunMs = 1'000'000'000;
 
 // How the game took a key: its key test found it waiting (the count of that test, from 0), or a key read

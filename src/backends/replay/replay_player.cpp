@@ -12,7 +12,7 @@
 namespace {
 
 // A replay cut off midway ends this many key tests after its last key (a menu would wait for ever).
-constexpr uint64_t cutOffGrace = 100'000;
+constexpr uint64_t cutOffGrace = 10'000;
 
 std::string describe(const FlightItem& flight) { return formatReplayItem(flight).substr(7); }
 
@@ -160,6 +160,10 @@ void ReplayPlayer::closeScreen() {
     const KeyItem* key = nextKey();
     if (key != nullptr && key->taken == KeyTaken::atTest && key->count < keyTests_) {
         differs("a key found waiting at key test " + std::to_string(key->count) + " was never read");
+    }
+    // What the game drew last is on the screen when the window closes.
+    if (playback_.timePasses) {
+        playback_.timePasses();
     }
     inner_.closeScreen();
 }

@@ -29,7 +29,8 @@ struct ReplayPlayback {
     double pace = 1.0;
     // Asked whenever time passes while watching: true when the viewer asked to stop.
     std::function<bool()> stopRequested;
-    // Called before every pause and wait, with the framebuffer as it is shown meanwhile.
+    // Called before every pause and wait, with the framebuffer as it is shown meanwhile, and as the window
+    // closes.
     std::function<void()> timePasses;
     // Called once at the end, before the program ends.
     std::function<void(const ReplayVerdict&)> ended;

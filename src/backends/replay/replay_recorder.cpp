@@ -2,14 +2,16 @@
 // on goes into the file, one line each, flushed at once.
 #include "backends/replay/replay_recorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "host/posix/system_clock.h"
 
 ReplayRecorder::ReplayRecorder(Backend& inner, std::FILE* file, std::string_view version,
-                               std::function<bool()> missionSucceeded)
-    : inner_(inner), file_(file), missionSucceeded_(std::move(missionSucceeded)), startNs_(monotonicNs()) {
+                               std::function<bool()> missionSucceeded, std::function<uint64_t()> msSinceStart)
+    : inner_(inner), file_(file), missionSucceeded_(std::move(missionSucceeded)),
+      clockMs_(std::move(msSinceStart)), startNs_(monotonicNs()) {
     const std::string header(replayHeader);
     failed_ = std::fputs((header + "\n").c_str(), file_) < 0;
     write(VersionItem{std::string(version)});
@@ -24,7 +26,8 @@ void ReplayRecorder::write(const ReplayItem& item) {
 }
 
 uint64_t ReplayRecorder::msSinceStart() const {
-    return static_cast<uint64_t>((monotonicNs() - startNs_) / 1'000'000);
+    const uint64_t ms = clockMs_ ? clockMs_() : static_cast<uint64_t>((monotonicNs() - startNs_) / 1'000'000);
+    return std::min(ms, longestRunMs);
 }
 
 int16_t ReplayRecorder::openScreen() {
@@ -47,6 +50,7 @@ bool ReplayRecorder::keyWaiting() {
     inCall_.reset();
     if (waiting && !keyFoundAtTest_) {
         keyFoundAtTest_ = test;
+        keyFoundAtMs_ = msSinceStart();
     }
     return waiting;
 }
@@ -57,7 +61,7 @@ uint8_t ReplayRecorder::readKey() {
     const uint8_t code = inner_.readKey();
     inCall_.reset();
     if (keyFoundAtTest_) {
-        write(KeyItem{KeyTaken::atTest, *keyFoundAtTest_, code, msSinceStart()});
+        write(KeyItem{KeyTaken::atTest, *keyFoundAtTest_, code, keyFoundAtMs_});
     } else {
         write(KeyItem{KeyTaken::atRead, read, code, msSinceStart()});
     }

@@ -14,9 +14,10 @@
 class ReplayRecorder final : public Backend {
   public:
     // Writes into file (which stays the caller's), from the header on. missionSucceeded tells the end
-    // line how the run went.
+    // line how the run went; msSinceStart is the clock of the keys' times (the monotonic clock when none,
+    // a virtual one on the scripted back end).
     ReplayRecorder(Backend& inner, std::FILE* file, std::string_view version,
-                   std::function<bool()> missionSucceeded);
+                   std::function<bool()> missionSucceeded, std::function<uint64_t()> msSinceStart = {});
 
     // How a flight ended, as the program hears it from the game.
     void noteFlight(const FlightItem& flight) { write(flight); }
@@ -46,14 +47,17 @@ class ReplayRecorder final : public Backend {
     Backend& inner_;
     std::FILE* file_;
     std::function<bool()> missionSucceeded_;
+    std::function<uint64_t()> clockMs_;
     int64_t startNs_;
     bool failed_ = false;
     bool screenOpened_ = false;
     uint64_t keyTests_ = 0;
     uint64_t keyReads_ = 0;
     uint64_t pauses_ = 0;
-    // The first key test that found the key now waiting: the game took it there, whenever it reads it.
+    // The first key test that found the key now waiting, and when: the game took it there, whenever it
+    // reads it.
     std::optional<uint64_t> keyFoundAtTest_;
+    uint64_t keyFoundAtMs_ = 0;
     // The call that is handed to the inner back end right now: a window lost inside it never returns.
     std::optional<LossItem> inCall_;
 };
