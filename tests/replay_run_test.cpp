@@ -201,6 +201,21 @@ TEST(ReplayRunTest, AReplayCutOffMidwayEndsWhereItWasCut) {
     }
 }
 
+TEST(ReplayRunTest, ShowsTheControlBytesOfAReplaysTextsSafely) {
+    const Recorded run = record(scriptMission);
+    std::string hostile = replaced(run.replay, "answer \"Y\"", "answer \"\\x1b]0;owned\\x07Y\"");
+    hostile = replaced(hostile, "line \"Ann\"", "line \"\\x1b[2J\\xc2\\x9b31mAnn\"");
+    const HeadlessReplay played = playAgain(hostile);
+    for (std::size_t at = 0; at < played.transcript.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(played.transcript[at]);
+        ASSERT_TRUE((byte >= 0x20 && byte != 0x7F && byte != 0x9B) || byte == '\n')
+            << "byte " << int(byte) << " at " << at << " of:\n"
+            << played.transcript;
+    }
+    EXPECT_NE(played.transcript.find("Do you require sound? [Y/N]: ?]0;owned?Y\n"), std::string::npos);
+    EXPECT_NE(played.transcript.find("Please type in your name: ?[2J?31mAnn\n"), std::string::npos);
+}
+
 TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
     const std::string head = "glimmerquake replay 1\nversion \"1.1\"\ndate 2022-03-07 1\ntime 10:00:00.00\n"
                              "answer \"n\"\nanswer \"0\"\nanswer \"1\"\n";
@@ -221,6 +236,33 @@ TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
         EXPECT_FALSE(played.asRecorded);
         EXPECT_EQ(played.exitCode, 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A whole mission recorded in the real binary's window under Xvfb (tests/real/replay_window.sh records
+// one like it): a crash, then a landing that takes off, at speed 500. On the scripted back end it plays
+// to the committed transcript, which the same replay watched in the real window must show too.
+TEST(ReplayRunTest, AMissionRecordedInTheWindowPlaysToItsTranscript) {
+    std::variant<Replay, int> replay = loadReplayFile(GQ_TEST_DATA_DIR "/mission-500.replay");
+    ASSERT_EQ(replay.index(), 0u);
+    resetGameState();
+    WorkingTempFolder folder("replay-mission");
+    const HeadlessReplay played = replayHeadless(std::get<Replay>(replay));
+    EXPECT_TRUE(played.asRecorded) << played.difference;
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.toneLog, "") << "sound was off";
+    std::FILE* golden = std::fopen(GQ_TEST_DATA_DIR "/mission-500.transcript", "rb");
+    ASSERT_NE(golden, nullptr);
+    std::string expected;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, golden)) > 0;) {
+        expected.append(buffer, got);
+    }
+    std::fclose(golden);
+    EXPECT_TRUE(golden::sameText(expected, played.transcript));
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 # that takes off, at speed 500) plays the same on the scripted back end (--check: the same flights, the
 # same number of key tests and reads, the same end), and watched in the window at full speed it plays
 # the same on the SDL back end too, showing the same dialogue and reports in the terminal and saying that
-# a replay records nothing; watched at its own pace, q in the window stops it. No record file is written
-# by a replay.
+# a replay records nothing. The committed mission (tests/data/mission-500.replay) watched in the window
+# shows in the terminal exactly the transcript it plays to on the scripted back end. Watched at its own pace, q in the window stops it, and so does closing the
+# window. No record file is written by a replay.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -80,6 +81,17 @@ until_name() { sed -n "1,/^${name_prompt}/p"; }
   fail "the watched terminal differs from the recorded one:
 $(diff <(until_name <<<"$recorded_terminal") <(until_name <<<"$watched_terminal") | head -n 20)"
 
+# ---- The committed mission, watched in the window: the terminal shows what the scripted back end wrote ----
+committed="$GQ_SOURCE_DIR/tests/data/mission-500.replay"
+GQ_BIN=$(with_options --replay "$committed" --speed 0) start_game "$gq_work/committed" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+expect_exit 0 60
+# The transcript's clears are no lines of the terminal, whose cleared screens scroll into its history.
+grep -v '^<clear>$' "$GQ_SOURCE_DIR/tests/data/mission-500.transcript" | without_trailing_blanks >"$gq_work/scripted.text"
+terminal_text >"$gq_work/window.text"
+diff "$gq_work/scripted.text" "$gq_work/window.text" >"$gq_work/committed.diff" ||
+  fail "watched in the window, the committed mission's terminal differs from its scripted transcript:
+$(head -n 20 "$gq_work/committed.diff")"
+
 # ---- Watched at its pace: keys are ignored but q, which stops it ----
 GQ_BIN=$(with_options --replay "$replay") start_game "$gq_work/watch" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 open_game_window
@@ -93,4 +105,14 @@ if terminal_shows "a replay records nothing"; then
   fail "q did not stop watching: the replay played to its end"
 fi
 [ ! -e "$gq_work/watch/quarvel.dat" ] || fail "watching a replay wrote a record file"
+
+# ---- Watched at its pace: the viewer's closing the window stops it too ----
+GQ_BIN=$(with_options --replay "$replay") start_game "$gq_work/watch" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+open_game_window
+expect_screen watch-menu-close 20 menu
+xdotool windowclose "$gq_window"
+expect_exit 0 5
+if terminal_shows "a replay records nothing"; then
+  fail "closing the window did not stop watching: the replay played to its end"
+fi
 echo "PASS"

@@ -111,6 +111,13 @@ for form in "-C $scratch/there" "--directory $scratch/there" "--directory=$scrat
   [ ! -e "$scratch/here/quarvel.dat" ] || fail "'$form' writes the record file in the working directory"
 done
 
+# A replay that cannot be written: one line, code 73, no dialogue.
+run_game --record "$scratch/missing/run.replay"
+[ "$code" -eq 73 ] || fail "--record into a missing folder exits with $code"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -qF "cannot write the replay '$scratch/missing/run.replay'" "$scratch/err" ||
+  fail "--record into a missing folder: '$(cat "$scratch/err")'"
+[ ! -s "$scratch/out" ] || fail "--record into a missing folder starts the game"
+
 # A folder that cannot be entered: one line, code 66, no dialogue.
 run_game -C "$scratch/missing"
 [ "$code" -eq 66 ] || fail "-C with a missing folder exits with $code"

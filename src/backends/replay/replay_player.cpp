@@ -16,6 +16,22 @@ constexpr uint64_t cutOffGrace = 10'000;
 
 std::string describe(const FlightItem& flight) { return formatReplayItem(flight).substr(7); }
 
+// A typed line as the terminal's echo shows it. A replay's text may hold any bytes: the controls among them
+// (C0, DEL and the C1 controls as UTF-8) show as '?' so that none reaches the terminal.
+std::string echoed(std::string_view text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(text[at]);
+        const bool c1 = byte == 0xC2 && at + 1 < text.size() && static_cast<uint8_t>(text[at + 1]) >= 0x80 &&
+                        static_cast<uint8_t>(text[at + 1]) <= 0x9F;
+        if (c1) {
+            ++at;
+        }
+        shown += byte < 0x20 || byte == 0x7F || c1 ? '?' : static_cast<char>(byte);
+    }
+    return shown;
+}
+
 } // namespace
 
 ReplayPlayer::ReplayPlayer(Backend& inner, Replay replay, ReplayPlayback playback)
@@ -57,7 +73,10 @@ void ReplayPlayer::flightEnded(const FlightItem& flight) {
 // ---- Time ----
 
 void ReplayPlayer::serviceWindow() {
-    if (playback_.stopRequested && playback_.stopRequested()) {
+    viewerCall_ = true;
+    const bool stop = playback_.stopRequested && playback_.stopRequested();
+    viewerCall_ = false;
+    if (stop) {
         verdict_.stoppedByViewer = true;
         verdict_.asRecorded = true;
         finish(0);
@@ -72,11 +91,25 @@ void ReplayPlayer::letTimePass(double ms) {
         }
         const double step = std::min(owedMs_, std::clamp(playback_.waitStepMs, 1.0, 65535.0));
         const auto whole = static_cast<uint16_t>(step);
+        viewerCall_ = true;
         inner_.pauseMs(whole);
+        viewerCall_ = false;
         owedMs_ -= whole;
         lastServiceNs_ = monotonicNs();
         serviceWindow();
     }
+}
+
+// A back end silences the speaker first thing when its window went away: inside a pause or a look at the
+// keys that the player made for the viewer, the viewer closed the window, which stops watching.
+void ReplayPlayer::toneOff() {
+    if (viewerCall_) {
+        viewerCall_ = false;
+        verdict_.stoppedByViewer = true;
+        verdict_.asRecorded = true;
+        finish(0);
+    }
+    inner_.toneOff();
 }
 
 void ReplayPlayer::pauseMs(uint16_t ms) {
@@ -104,7 +137,9 @@ bool ReplayPlayer::keyWaiting() {
     loseWindowIf(LossMoment::keyTest, test);
     if (playback_.serviceEveryNs > 0 && monotonicNs() - lastServiceNs_ >= playback_.serviceEveryNs) {
         // At full speed nothing pauses: the window is still shown and the viewer heard now and then.
+        viewerCall_ = true;
         inner_.pauseMs(1);
+        viewerCall_ = false;
         lastServiceNs_ = monotonicNs();
         serviceWindow();
     }
@@ -194,7 +229,7 @@ std::optional<std::string> ReplayPlayer::consoleReadLine() {
     const LineItem& line = replay_.lines[nextLine_++];
     if (line.text) {
         // As the terminal echoes what a player types.
-        inner_.consoleWrite(*line.text + "\n");
+        inner_.consoleWrite(echoed(*line.text) + "\n");
     }
     return line.text;
 }

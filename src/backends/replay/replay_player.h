@@ -55,7 +55,7 @@ class ReplayPlayer final : public Backend {
     bool keyWaiting() override;
     uint8_t readKey() override;
     void toneOn(uint16_t hz) override { inner_.toneOn(hz); }
-    void toneOff() override { inner_.toneOff(); }
+    void toneOff() override;
     void pauseMs(uint16_t ms) override;
     CalendarDate dateNow() override;
     TimeOfDay timeNow() override;
@@ -94,4 +94,6 @@ class ReplayPlayer final : public Backend {
     double owedMs_ = 0;
     int64_t lastServiceNs_ = 0;
     bool ending_ = false;
+    // Inside a call the player makes of the inner back end for the viewer's sake (not the game's).
+    bool viewerCall_ = false;
 };
