@@ -75,3 +75,6 @@ write("replay_fuzz", "hostile-texts", HEAD + b'# a comment\n\nanswer "\\x1b]0;ow
       b'answer "0"\nanswer ""\nanswer "0"\nanswer "4"\nkey read 0 code 0 ms 0\nkey test 2 code 65 ms 5\n'
       b'flight landed fuel -5 no-take-off\nline "Zo\xc3\xab \\x22A\\x22"\n'
       b'end code 0 mission failed tests 7 reads 3\n')
+# A year of fewer than four digits, written back as four.
+write("replay_fuzz", "short-year", b'glimmerquake replay 1\nversion "1.1"\ndate 0022-03-07 1\n'
+      b'end code 0 mission failed tests 0 reads 0\n')

@@ -13,6 +13,7 @@ TEST(ReplayFormatTest, ReadsBackEveryItemItWrites) {
     const ReplayItem items[] = {
         VersionItem{"1.1"},
         DateItem{{2022, 3, 7, 1}},
+        DateItem{{22, 12, 31, 0}},
         TimeItem{{9, 5, 0, 7}},
         LineItem{true, "Y"},
         LineItem{true, ""},

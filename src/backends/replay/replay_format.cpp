@@ -188,8 +188,8 @@ struct Formatter {
     std::string operator()(const VersionItem& item) const { return "version " + quoted(item.version); }
     std::string operator()(const DateItem& item) const {
         const CalendarDate& d = item.date;
-        return "date " + std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day) + " " +
-               std::to_string(d.dayOfWeek);
+        return "date " + twoDigits(d.year / 100) + twoDigits(d.year % 100) + "-" + twoDigits(d.month) + "-" +
+               twoDigits(d.day) + " " + std::to_string(d.dayOfWeek);
     }
     std::string operator()(const TimeItem& item) const {
         const TimeOfDay& t = item.time;
