@@ -18,7 +18,7 @@ constexpr std::string_view programName = "glimmerquake";
 
 constexpr std::string_view helpText =
     R"(Usage: glimmerquake [-C DIR | --user-records] [--record FILE]
-       glimmerquake [-C DIR] --replay FILE [--speed N | --check | --gif OUT.gif]
+       glimmerquake [-C DIR] --replay FILE [--speed N | --check | --gif OUT]
        glimmerquake --help | --version
 
 Glimmerquake is a moon-lander arcade game. Your craft falls towards the moon;
@@ -47,7 +47,7 @@ Options:
   --user-records           play in the player's own data folder,
                            $XDG_DATA_HOME/glimmerquake (made when missing)
   --record FILE            play as always and write the run's inputs into FILE,
-                           a replay (text, one item a line; see glimmerquake(6))
+                           a replay: text, one item a line (see glimmerquake(6))
   --replay FILE            play the run of FILE again in the window, at its
                            recorded pace; only q (stop watching), Alt+Enter
                            and PrintScreen count; nothing is recorded
