@@ -47,7 +47,7 @@ Options:
   --user-records           play in the player's own data folder,
                            $XDG_DATA_HOME/glimmerquake (made when missing)
   --record FILE            play as always and write the run's inputs into FILE,
-                           a replay: text, one item a line (see glimmerquake(6))
+                           a replay: text, one item a line (glimmerquake(6))
   --replay FILE            play the run of FILE again in the window, at its
                            recorded pace; only q (stop watching), Alt+Enter
                            and PrintScreen count; nothing is recorded
