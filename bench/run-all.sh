@@ -34,6 +34,9 @@ run_each present_bench fullscreen
 echo "==== record_bench"
 (cd "$gq_work" && "$build/bench/record_bench")
 
+echo "==== replay_bench"
+(cd "$gq_work" && "$build/bench/replay_bench" "$here/..")
+
 echo "==== audio_bench"
 (cd "$gq_work" && "$build/bench/audio_bench")
 

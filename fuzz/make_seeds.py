@@ -60,3 +60,21 @@ for name, answer in [("decimal", b"500"), ("hex", b"  -$1F4"), ("largest", b"+21
                      ("all-ones", b"$FFFFFFFF"), ("too-large", b"00000000002147483648"),
                      ("not-a-number", b"12x"), ("trailing-blank", b"750 ")]:
     write("speed_answer_fuzz", name, answer)
+
+HEAD = b'glimmerquake replay 1\nversion "1.1"\ndate 2022-03-07 1\ntime 10:00:00.00\n'
+with open(os.path.join(HERE, "..", "docs", "landing.replay"), "rb") as landing:
+    LANDING = landing.read()
+write("replay_fuzz", "landing", LANDING)
+write("replay_fuzz", "cut-off", LANDING[: len(LANDING) // 2])
+write("replay_fuzz", "menu-quit", HEAD + b'answer "n"\nanswer "0"\nanswer "1"\nkey test 40 code 113 ms 900\n'
+      b'time 10:00:01.00\nline ""\nend code 0 mission failed tests 41 reads 1\n')
+write("replay_fuzz", "window-lost", HEAD + b'answer "Y"\nanswer "$1F"\nanswer "2"\nkey test 3 code 98 ms 10\n'
+      b'lost pause 5\nflight mid-air fuel 3000\ntime 10:00:01.00\nline end-of-input\n'
+      b'end code 100 mission failed tests 9 reads 1\n')
+write("replay_fuzz", "hostile-texts", HEAD + b'# a comment\n\nanswer "\\x1b]0;owned\\x07"\nanswer "\xc3\xa9\\xff"\n'
+      b'answer "0"\nanswer ""\nanswer "0"\nanswer "4"\nkey read 0 code 0 ms 0\nkey test 2 code 65 ms 5\n'
+      b'flight landed fuel -5 no-take-off\nline "Zo\xc3\xab \\x22A\\x22"\n'
+      b'end code 0 mission failed tests 7 reads 3\n')
+# A year of fewer than four digits, written back as four.
+write("replay_fuzz", "short-year", b'glimmerquake replay 1\nversion "1.1"\ndate 0022-03-07 1\n'
+      b'end code 0 mission failed tests 0 reads 0\n')

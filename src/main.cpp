@@ -1,11 +1,13 @@
 // The program's entry: reads the command line, then puts the game on the real machine (SDL window,
-// keyboard and speaker, the terminal, the system clock) and runs it. It reads no configuration file.
+// keyboard and speaker, the terminal, the system clock) and runs it, recording it or playing a replay
+// when asked. It reads no configuration file.
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
 #include "app/pictures_folder.h"
+#include "app/replay_runs.h"
 #include "app/screenshot_file.h"
 #include "app/standard_error.h"
 #include "backends/sdl/display_check.h"
@@ -35,13 +37,25 @@ void hintAtOtherFolders(int code) {
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
-    CommandLine chosen;
-    if (const std::optional<int> exitCode = applyCommandLine(argc, argv, &chosen)) {
+    CommandLine line;
+    if (const std::optional<int> exitCode = applyCommandLine(argc, argv, line)) {
         return *exitCode;
     }
-    if (chosen.userRecords) {
+    std::optional<Replay> replay;
+    if (line.replayFile) {
+        std::variant<Replay, int> loaded = loadReplayFile(*line.replayFile);
+        if (const int* exitCode = std::get_if<int>(&loaded)) {
+            return *exitCode;
+        }
+        replay = std::get<Replay>(std::move(loaded));
+        // Checked and drawn headless: no window, no sound, the virtual clock.
+        if (line.check || line.gifFile) {
+            return playReplayHeadless(*replay, line.check, line.gifFile);
+        }
+    }
+    if (line.userRecords) {
         screenshotFolder = playerPicturesFolder().value_or(std::string());
-    } else if (!chosen.directory) {
+    } else if (!line.directory) {
         onRecordFileError(hintAtOtherFolders);
     }
     static SdlBackend machine;
@@ -51,9 +65,27 @@ int main(int argc, char** argv) {
         writeErrorLine("glimmerquake: cannot open the game window: " + *problem);
         return 1;
     }
+    const auto prepareWindow = [] {
+        onScreenshotKey(saveScreenshotToFolder);
+        useWindowIcon(craftPicture(64));
+    };
+    if (replay) {
+        // Only q counts while watching; Alt+Enter and PrintScreen never reach the game anyway.
+        const auto stopRequested = [] {
+            while (const std::optional<uint8_t> key = machine.takeKeyWithoutWaiting()) {
+                if (*key == 'q') {
+                    return true;
+                }
+            }
+            return false;
+        };
+        watchReplay(machine, std::move(*replay), line.watchSpeed, stopRequested, prepareWindow);
+    }
+    if (line.recordFile) {
+        return recordRun(machine, *line.recordFile, prepareWindow);
+    }
     installBackend(machine);
-    onScreenshotKey(saveScreenshotToFolder);
-    useWindowIcon(craftPicture(64));
+    prepareWindow();
     runProgram();
     // runProgram ends the program itself; this only guards against a return.
     machine.endProgram(0);

@@ -5,7 +5,7 @@
 #   install-deps.sh test   that, and what the tests, the benchmarks and the package checks need
 set -euo pipefail
 
-game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
+game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev libgif-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
                clang libclang-rt-14-dev graphviz xdg-user-dirs)

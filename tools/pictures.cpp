@@ -1,15 +1,20 @@
 // The pictures the game makes of itself: its icons, drawn from the craft, and the README's screenshots,
 // played on the scripted back end.
 //   glimmerquake_pictures icons DIR              DIR/hicolor/NxN/apps/glimmerquake.png
-//   glimmerquake_pictures screenshots DIR        DIR/<scene>.png
-//   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws
+//   glimmerquake_pictures screenshots DIR        DIR/<scene>.png, and DIR/landing.replay recorded from a
+//                                                landing with DIR/landing.gif drawn from it
+//   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws,
+//                                                or DIR/landing.gif not what DIR/landing.replay plays
 //   glimmerquake_pictures compare A B            fails unless both are the same indexed picture
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/craft_picture.h"
+#include "app/replay_runs.h"
 #include "machine/pictures/palette_png.h"
 #include "scenes.h"
 
@@ -30,6 +35,26 @@ int writeIcons(const std::filesystem::path& folder) {
     return 0;
 }
 
+std::optional<std::string> fileBytes(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// The landing replay played into a GIF at path; false when the replay does not play as it says.
+bool drawLandingGif(const std::filesystem::path& replayPath, const std::filesystem::path& gifPath) {
+    std::variant<Replay, int> replay = loadReplayFile(replayPath.string());
+    return replay.index() == 0 && playReplayHeadless(std::get<Replay>(replay), false, gifPath.string()) == 0;
+}
+
 int writeScreenshots(const std::filesystem::path& folder) {
     const std::vector<Scene> scenes = playScenes();
     if (scenes.empty()) {
@@ -44,6 +69,13 @@ int writeScreenshots(const std::filesystem::path& folder) {
         }
         std::printf("%s\n", path.c_str());
     }
+    const std::filesystem::path replayPath = folder / "landing.replay";
+    const std::filesystem::path gifPath = folder / "landing.gif";
+    if (!recordLandingReplay(replayPath) || !drawLandingGif(replayPath, gifPath)) {
+        std::fprintf(stderr, "cannot record %s or draw %s\n", replayPath.c_str(), gifPath.c_str());
+        return 1;
+    }
+    std::printf("%s\n%s\n", replayPath.c_str(), gifPath.c_str());
     return 0;
 }
 
@@ -87,11 +119,23 @@ int checkScreenshots(const std::filesystem::path& folder) {
             ++failures;
         }
     }
+    const std::filesystem::path drawn = std::filesystem::temp_directory_path() /
+                                        ("glimmerquake-landing-" + std::to_string(getpid()) + ".gif");
+    const bool gifDrawn = drawLandingGif(folder / "landing.replay", drawn);
+    const std::optional<std::string> drawnBytes = fileBytes(drawn);
+    const std::optional<std::string> committedBytes = fileBytes(folder / "landing.gif");
+    std::filesystem::remove(drawn);
+    if (!gifDrawn || !drawnBytes || !committedBytes || *drawnBytes != *committedBytes) {
+        std::fprintf(stderr, "%s: not what %s plays\n", (folder / "landing.gif").c_str(),
+                     (folder / "landing.replay").c_str());
+        ++failures;
+    }
     if (failures != 0) {
         std::fprintf(stderr, "run `make screenshots` to draw them again, and look at the change\n");
         return 1;
     }
-    std::printf("%zu screenshots match what the game draws\n", scenes.size());
+    std::printf("%zu screenshots match what the game draws, and the landing's GIF what its replay plays\n",
+                scenes.size());
     return 0;
 }
 

@@ -11,8 +11,11 @@
 #include <functional>
 #include <optional>
 
+#include "app/replay_runs.h"
+#include "backends/replay/replay_recorder.h"
 #include "backends/scripted/scripted_backend.h"
 #include "game/flow/program.h"
+#include "game/state.h"
 #include "machine/install_backend.h"
 #include "machine/services.h"
 
@@ -205,4 +208,33 @@ std::vector<Scene> playScenes() {
         scenes.push_back({name, std::move(*picture)});
     }
     return scenes;
+}
+
+bool recordLandingReplay(const std::filesystem::path& path) {
+    // At speed 100 the flight's ticks end their pauses at 15 + 100 k ms: thrust 9 from tick 42 lands it.
+    constexpr uint64_t menuShownMs = 1500;
+    ScriptedBackend machine;
+    machine.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
+    machine.queueLine("Y");
+    machine.queueLine("100");
+    machine.queueLine("1");
+    machine.queueKeyAt(menuShownMs, 'b');
+    machine.queueKeyAt(menuShownMs + 15 + 100 * 42, '9');
+    machine.queueKeyAt(menuShownMs + 9000, 13);
+    machine.queueKeyAt(menuShownMs + 12000, 'q');
+    machine.queueLine("Ann");
+    machine.queueLine("");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const TemporaryFolder folder;
+    ReplayRecorder recorder(
+        machine, file, "1.1", [] { return missionSucceeded; }, [&machine] { return machine.virtualMs(); });
+    runScripted(machine, [&recorder] {
+        startRecording(recorder);
+        runProgram();
+    });
+    const bool written = recorder.writing();
+    return std::fclose(file) == 0 && written;
 }

@@ -1,6 +1,7 @@
 // The README's screenshots: short scripted runs of the whole game, each caught at one moment.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,7 @@ struct Scene {
 // Plays every scene in a fresh temporary folder (the runs write a record file) and returns the pictures;
 // empty when a run did not reach its moment.
 std::vector<Scene> playScenes();
+
+// Records a landing, from the title menu to the closing message, into a replay at path (the keys' times on
+// the virtual clock); false when it cannot be written.
+bool recordLandingReplay(const std::filesystem::path& path);

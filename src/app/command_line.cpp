@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view programName = "glimmerquake";
 
 constexpr std::string_view helpText =
-    R"(Usage: glimmerquake [-C DIR | --user-records]
+    R"(Usage: glimmerquake [-C DIR | --user-records] [--record FILE]
+       glimmerquake [-C DIR] --replay FILE [--speed N | --check | --gif OUT]
        glimmerquake --help | --version
 
 Glimmerquake is a moon-lander arcade game. Your craft falls towards the moon;
@@ -59,6 +60,17 @@ Options:
   --user-records           play in the player's own data folder,
                            $XDG_DATA_HOME/glimmerquake (made when missing),
                            and save screenshots in the pictures folder
+  --record FILE            play as always and write the run's inputs into FILE,
+                           a replay: text, one item a line (glimmerquake(6))
+  --replay FILE            play the run of FILE again in the window, at its
+                           recorded pace; only q (stop watching), Alt+Enter
+                           and PrintScreen count; nothing is recorded
+  --speed N                watch the replay as at the speed answer N
+                           (0 as fast as the machine goes)
+  --check                  play the replay headless at full speed and print
+                           how each flight ended; exit 1 when the run does
+                           not end as the replay says
+  --gif OUT.gif            draw the replay headless into an animated GIF
   --help                   show this help and exit
   --version                show the version and exit
 
@@ -80,11 +92,16 @@ Environment:
   GLIMMERQUAKE_PRESENT     surface or renderer: how the window is drawn
 
 Exit status:
-  0        a normal run, also when the window was closed or lost
-  1        no window can be opened (said before the first question)
+  0        a normal run, also when the window was closed or lost; a replay
+           that ended as it says
+  1        no window can be opened (said before the first question); a
+           replay that does not end as it says
   2 to 162 "Runtime error NNN at ..." on a failed file or console operation
   64       an option the game does not know
-  66       the records' folder cannot be made or entered
+  65       a replay file that breaks its format (its line number is said)
+  66       the records' folder cannot be made or entered, or the replay
+           file cannot be read
+  73       the replay or GIF file cannot be written
   130      Ctrl+C pressed
   129, 143 told to end by SIGHUP (terminal closed) or SIGTERM, after recording a win
 )";
@@ -94,6 +111,14 @@ CommandLine usageError(std::string message) {
     line.action = CommandLine::Action::usageError;
     line.error = std::move(message) + "; try 'glimmerquake --help'";
     return line;
+}
+
+std::optional<int32_t> speedOption(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int32_t value = std::stoi(text);
+    return value <= 65535 ? std::optional(value) : std::nullopt;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -182,6 +207,27 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
             version = true;
         } else if (argument == "--user-records") {
             line.userRecords = true;
+        } else if (argument == "--record" || argument == "--replay" || argument == "--speed" ||
+                   argument == "--gif") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                return usageError("option '" + std::string(argument) + "' needs a value");
+            }
+            const std::string value(arguments[++i]);
+            if (argument == "--record") {
+                line.recordFile = value;
+            } else if (argument == "--replay") {
+                line.replayFile = value;
+            } else if (argument == "--gif") {
+                line.gifFile = value;
+            } else {
+                const std::optional<int32_t> speed = speedOption(value);
+                if (!speed) {
+                    return usageError("option '--speed' needs a whole number from 0 to 65535");
+                }
+                line.watchSpeed = speed;
+            }
+        } else if (argument == "--check") {
+            line.check = true;
         } else if (argument == "-C" || argument == "--directory") {
             if (i + 1 == arguments.size()) {
                 return usageError("option '" + std::string(argument) + "' needs a folder");
@@ -202,6 +248,18 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     }
     if (line.directory && line.userRecords) {
         return usageError("-C and --user-records both name the records' folder; give one");
+    }
+    if (line.recordFile && line.replayFile) {
+        return usageError("a replay records nothing: give --record or --replay");
+    }
+    if (!line.replayFile && (line.watchSpeed || line.check || line.gifFile)) {
+        return usageError("--speed, --check and --gif go with --replay FILE");
+    }
+    if (line.watchSpeed && (line.check || line.gifFile)) {
+        return usageError("--speed is for watching; --check and --gif play at full speed");
+    }
+    if (line.replayFile && line.userRecords) {
+        return usageError("a replay uses no record file: --user-records does not go with --replay");
     }
     if (help) {
         line.action = CommandLine::Action::help;
@@ -232,12 +290,9 @@ std::optional<std::string> recordFolderHint(int code) {
            "(your own records folder) or -C DIR (a folder you can write)";
 }
 
-std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) {
+std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLine line = parseCommandLine(arguments);
-    if (chosen != nullptr) {
-        *chosen = line;
-    }
+    line = parseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::usageError:
         writeErrorLine(std::string(programName) + ": " + line.error);
@@ -250,6 +305,16 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen) 
         return 0;
     case CommandLine::Action::play:
         break;
+    }
+    // The files named on the command line are where the player stands, not in the records' folder.
+    for (std::optional<std::string>* file : {&line.recordFile, &line.replayFile, &line.gifFile}) {
+        if (*file) {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(**file, error);
+            if (!error) {
+                *file = absolute.string();
+            }
+        }
     }
     if (line.directory) {
         return enterFolder(*line.directory, false);

@@ -1,6 +1,7 @@
 // The program's options: what the command line asks for, read before anything of the game starts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,14 @@ struct CommandLine {
     std::optional<std::string> directory;
     // Play in the player's own data folder (the desktop entry's way).
     bool userRecords = false;
+    // --record FILE: play as always and write the run's inputs into FILE.
+    std::optional<std::string> recordFile;
+    // --replay FILE: play the run of FILE again, in the window (at --speed N when given), or headless:
+    // --check prints how it went, --gif OUT draws it into an animated GIF.
+    std::optional<std::string> replayFile;
+    std::optional<int32_t> watchSpeed;
+    bool check = false;
+    std::optional<std::string> gifFile;
     // For a usage error: the line for standard error, without the program's name.
     std::string error;
 };
@@ -30,8 +39,8 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
 
 // Carries the command line out: prints the help or the version, or moves into the records' folder
 // (made when the player's own is missing). The exit code when the program ends here, nothing when the
-// game is to start; `chosen`, when given, gets what the command line asked for.
-std::optional<int> applyCommandLine(int argc, char** argv, CommandLine* chosen = nullptr);
+// game is to start.
+std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line);
 
 // The line for standard error after a runtime error of the record file in the working directory, when
 // the code says the file cannot be written there (5 access denied, 150 write-protected): the two ways

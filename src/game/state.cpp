@@ -4,4 +4,5 @@
 SetupAnswers GameSettings;
 bool quitRequested = false;
 bool missionSucceeded = false;
+bool replayingRun = false;
 CraftState FlightState;

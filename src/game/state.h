@@ -13,6 +13,7 @@ extern SetupAnswers GameSettings;
 
 extern bool quitRequested;    // q pressed in the title menu or in flight; ends the menu loop
 extern bool missionSucceeded; // some flight of this run landed with fuel enough to take off
+extern bool replayingRun;     // the run is a replay: it makes and writes no record file
 
 // The craft's values; the flight's rules (flight/flight_model.h) change them.
 struct CraftState {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real binary's command line: help and version print and leave, an unknown argument is one line on
-# standard error and code 64, and -C / --user-records choose the folder whose record file is played.
+# standard error and code 64, -C / --user-records choose the folder whose record file is played, and a
+# replay is checked or drawn headless, or refused with its line number.
 # Help, version and a wrong command line need no display; the game itself asks its first question only
 # when it can show its window, so the runs that play go to a private Xvfb: level 0 writes a fresh record
 # file, and the input's end then stops the game with runtime error 100.
@@ -46,6 +47,12 @@ play|play
 -C|-C
 --directory|--directory
 -C somewhere --user-records|--user-records
+--check|--check
+--record a --replay b|--replay
+--replay|--replay
+--replay r --speed fast|--speed
+--replay r --speed 5 --check|--speed
+--replay r --user-records|--user-records
 CASES
 
 # with_words FIELD: the words of a table's field, with printf's escapes (\e, \a, \xHH, \r) made bytes and @
@@ -112,6 +119,37 @@ XDG_DATA_HOME=@/dangling|--user-records|66|glimmerquake: cannot make the folder 
 XDG_DATA_HOME=@/file|--user-records|66|glimmerquake: cannot make the folder '@/file/glimmerquake': '@/file' is not a folder
 CASES
 
+# --check and --gif play a replay headless: no display needed, no record file made.
+landing="$GQ_SOURCE_DIR/docs/landing.replay"
+(cd "$scratch" && run_game --replay "$landing" --check && echo "$code" >"$scratch/code")
+[ "$(cat "$scratch/code")" -eq 0 ] || fail "--check of the landing replay exits with $(cat "$scratch/code"): $(cat "$scratch/err")"
+grep -qx 'flight 1: landed, [0-9]* litres of fuel left, took off again' "$scratch/out" ||
+  fail "--check names no landing: '$(cat "$scratch/out")'"
+grep -qx 'mission succeeded; the run ends as the replay says' "$scratch/out" || fail "--check: '$(cat "$scratch/out")'"
+[ ! -s "$scratch/err" ] || fail "--check of a good replay writes on standard error"
+[ ! -e "$scratch/quarvel.dat" ] || fail "--check made a record file"
+(cd "$scratch" && run_game --replay "$landing" --gif "$scratch/landing.gif" && echo "$code" >"$scratch/code")
+[ "$(cat "$scratch/code")" -eq 0 ] || fail "--gif exits with $(cat "$scratch/code")"
+cmp -s "$scratch/landing.gif" "$GQ_SOURCE_DIR/docs/landing.gif" || fail "--gif draws another picture than docs/landing.gif"
+
+# An edited replay says where it leaves the recorded run; a malformed one names its line; a missing one.
+# Thrust 1 instead of 9: the craft crashes.
+sed 's/ code 57 / code 49 /' "$landing" >"$scratch/edited.replay"
+run_game --replay "$scratch/edited.replay" --check
+[ "$code" -eq 1 ] || fail "--check of an edited replay exits with $code"
+grep -q '^glimmerquake: the replay does not end as it says: ' "$scratch/err" || fail "edited: '$(cat "$scratch/err")'"
+{ head -n 3 "$landing"; printf 'key test 3 code 98\n'; } >"$scratch/malformed.replay"
+run_game --replay "$scratch/malformed.replay" --check
+[ "$code" -eq 65 ] || fail "a malformed replay exits with $code"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -qF "malformed.replay:4: a key reads" "$scratch/err" ||
+  fail "a malformed replay: '$(cat "$scratch/err")'"
+printf 'glimmerquake replay 1\n\x00\x01\x02\x1b[2J' >"$scratch/binary.replay"
+run_game --replay "$scratch/binary.replay" --check
+[ "$code" -eq 65 ] && grep -qF "binary.replay:2: a byte that is no text" "$scratch/err" || fail "binary bytes: $code"
+if grep -qP '\x1b' "$scratch/err"; then fail "a replay's escape byte reached standard error"; fi
+run_game --replay "$scratch/missing.replay" --check
+[ "$code" -eq 66 ] || fail "a missing replay exits with $code"
+
 # No argument and no display: one line on standard error, before any question.
 mkdir "$scratch/here" "$scratch/there"
 (cd "$scratch/here" && run_game && echo "$code" >"$scratch/code")
@@ -146,6 +184,13 @@ for form in "-C $scratch/there" "--directory $scratch/there" "--directory=$scrat
   [ -s "$scratch/there/quarvel.dat" ] || fail "'$form' writes no record file in the folder"
   [ ! -e "$scratch/here/quarvel.dat" ] || fail "'$form' writes the record file in the working directory"
 done
+
+# A replay that cannot be written: one line, code 73, no dialogue.
+run_game --record "$scratch/missing/run.replay"
+[ "$code" -eq 73 ] || fail "--record into a missing folder exits with $code"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -qF "cannot write the replay '$scratch/missing/run.replay'" "$scratch/err" ||
+  fail "--record into a missing folder: '$(cat "$scratch/err")'"
+[ ! -s "$scratch/out" ] || fail "--record into a missing folder starts the game"
 
 # A folder that cannot be entered: one line, code 66, no dialogue.
 run_game -C "$scratch/missing"

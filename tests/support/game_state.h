@@ -16,6 +16,7 @@ inline void resetGameState() {
     GameSettings = {};
     quitRequested = false;
     missionSucceeded = false;
+    replayingRun = false;
     playStartTime = {0, 0, 0};
     FlightState = {};
     topBorderRestored = false;

@@ -253,6 +253,17 @@ uint8_t SdlBackend::readKey() {
     return keys_.pop();
 }
 
+std::optional<uint8_t> SdlBackend::takeKeyWithoutWaiting() {
+    if (!window_.isOpen()) {
+        return std::nullopt;
+    }
+    pumpEvents();
+    if (keys_.empty()) {
+        return std::nullopt;
+    }
+    return keys_.pop();
+}
+
 uint8_t SdlBackend::readTerminalKey() {
     // Without a window the only keys are the terminal's, which hands them over a line at a time.
     const std::optional<uint8_t> byte = console_.readByte();

@@ -37,6 +37,9 @@ class SdlBackend final : public Backend {
     RecordStorage& recordStorage() override { return files_; }
     [[noreturn]] void endProgram(int code) override;
 
+    // A key the window has queued, taken without waiting for one (a replay's viewer may only stop it).
+    std::optional<uint8_t> takeKeyWithoutWaiting();
+
     // For the benchmarks: how often the window has been presented.
     uint64_t presentCount() const { return window_.presentCount(); }
     // For the benchmarks and tests: whether the window paints its own surface rather than a renderer's.

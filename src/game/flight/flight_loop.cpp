@@ -4,6 +4,7 @@
 #include "game/flight/arithmetic.h"
 #include "game/flight/craft.h"
 #include "game/flight/flight_model.h"
+#include "game/flight/flight_report.h"
 #include "game/flight/outcome.h"
 #include "game/flight/panel.h"
 #include "game/flight/play_field.h"
@@ -117,9 +118,13 @@ void flyCraft() {
     } while (aboveGround(FlightState.craftY) && !quitRequested);
     drawCraft();
     if (belowGround(FlightState.craftY)) {
+        reportFlightEnd({FlightReport::End::crashed, FlightState.fuel, false});
         finishCrash();
     } else if (onGround(FlightState.craftY)) {
+        reportFlightEnd({FlightReport::End::landed, FlightState.fuel, enoughFuelToTakeOff(FlightState.fuel)});
         finishLanding();
+    } else {
+        reportFlightEnd({FlightReport::End::midAir, FlightState.fuel, false});
     }
     // Quit in mid-air: the flight screen stays as it is.
 }

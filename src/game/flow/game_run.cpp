@@ -69,6 +69,10 @@ void prepareRecordSteps(RecordFile& file) {
 } // namespace
 
 void recordSuccess() {
+    if (replayingRun) {
+        enterReplayedName();
+        return;
+    }
     RecordFile file;
     prepareRecordSteps(file);
     enterRecordName(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
@@ -80,7 +84,7 @@ void finishRunOnEndRequest(int code) {
     // Deliberate change: a run told to end (its terminal closed, a logout, a kill) keeps its win. The
     // terminal may be gone, so nothing is asked or shown: the name is what the player had typed of it so
     // far, blank when the prompt had not come yet.
-    if (missionSucceeded && nameStep != NameStep::done) {
+    if (missionSucceeded && !replayingRun && nameStep != NameStep::done) {
         RecordFile file;
         prepareRecordSteps(file);
         enterRecordNameUnasked(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);

@@ -74,7 +74,8 @@ void askSetupQuestions() {
     askSound();
     askSpeed();
     askLevel();
-    if (GameSettings.levelDigit == '0') {
+    // A replay keeps the folder's record file as it is.
+    if (GameSettings.levelDigit == '0' && !replayingRun) {
         createRecordFile();
     }
 }

@@ -83,3 +83,14 @@ void enterRecordNameUnasked(RecordFile& file, int16_t entrySpeed, char entryLeve
     }
     nameStep = NameStep::done;
 }
+
+void enterReplayedName() {
+    consoleWriteLine();
+    consoleWrite(" Please type in your name: ");
+    playerName = consoleReadPcText(nameLengthKept);
+    consoleSkipLine();
+    consoleWriteLine();
+    consoleWrite(" The name typed was ");
+    consoleWritePcText(playerName);
+    consoleWriteLine("; a replay records nothing.");
+}

@@ -42,5 +42,7 @@ void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel);
 // The same steps' end without asking, for a run that must end now: the name is what the player had typed
 // of it so far, blank when it was not asked yet.
 void enterRecordNameUnasked(RecordFile& file, int16_t entrySpeed, char entryLevel);
+// The record steps of a replay: the name prompt and the name as it was typed, and nothing written.
+void enterReplayedName();
 // Puts playerName and the entry's level and speed at recordPlace (1 to 7).
 void setRecordEntry(int16_t entrySpeed, char entryLevel);

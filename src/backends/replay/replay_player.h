@@ -1,0 +1,99 @@
+// The player: a layer around a back end that plays a replay again. The game runs as always; its key
+// tests, key reads, console lines and clock readings are answered from the replay at the counts the
+// recorded run had, so the same game unfolds. Whatever the game does otherwise (drawing, tones, text)
+// goes to the inner back end: a window to watch, or the headless one to check and to draw pictures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/replay/replay_format.h"
+#include "machine/backend/backend.h"
+
+// How the run went against what the replay says of it.
+struct ReplayVerdict {
+    bool asRecorded = false;
+    bool stoppedByViewer = false;
+    // The first difference, in a sentence; empty when the run went as recorded.
+    std::string difference;
+    std::vector<FlightItem> flights;
+    std::optional<EndItem> end;
+};
+
+struct ReplayPlayback {
+    // Every pause and every wait for a recorded key lasts this many times as long (0: none at all).
+    double pace = 1.0;
+    // Asked whenever time passes while watching: true when the viewer asked to stop.
+    std::function<bool()> stopRequested;
+    // Called before every pause and wait, with the framebuffer as it is shown meanwhile, and as the window
+    // closes.
+    std::function<void()> timePasses;
+    // Called once at the end, before the program ends.
+    std::function<void(const ReplayVerdict&)> ended;
+    // Whether the mission succeeded, asked at the end to compare with the replay.
+    std::function<bool()> missionSucceeded;
+    // The longest single pause handed on while waiting for a recorded key: short while a viewer's q must be
+    // heard soon, long when nobody watches.
+    double waitStepMs = 50;
+    // While watching at full speed the window is still looked after this often (0: never).
+    int64_t serviceEveryNs = 0;
+};
+
+class ReplayPlayer final : public Backend {
+  public:
+    ReplayPlayer(Backend& inner, Replay replay, ReplayPlayback playback);
+
+    // How a flight ended, as the program hears it from the game: compared with the replay's.
+    void flightEnded(const FlightItem& flight);
+
+    int16_t openScreen() override { return inner_.openScreen(); }
+    void closeScreen() override;
+    bool keyWaiting() override;
+    uint8_t readKey() override;
+    void toneOn(uint16_t hz) override { inner_.toneOn(hz); }
+    void toneOff() override;
+    void pauseMs(uint16_t ms) override;
+    CalendarDate dateNow() override;
+    TimeOfDay timeNow() override;
+    bool consoleWrite(std::string_view text) override { return inner_.consoleWrite(text); }
+    bool consoleClear() override { return inner_.consoleClear(); }
+    std::optional<std::string> consoleReadLine() override;
+    bool consoleSpeaksUtf8() override { return inner_.consoleSpeaksUtf8(); }
+    RecordStorage& recordStorage() override { return inner_.recordStorage(); }
+    [[noreturn]] void endProgram(int code) override;
+
+  private:
+    // The run has left the replay: it says so and ends with 1.
+    [[noreturn]] void differs(const std::string& difference);
+    [[noreturn]] void finish(int code);
+    // Lets ms pass on the inner back end, in steps that keep the viewer's q heard.
+    void letTimePass(double ms);
+    void serviceWindow();
+    void loseWindowIf(LossMoment moment, uint64_t count);
+    const KeyItem* nextKey() const {
+        return nextKey_ < replay_.keys.size() ? &replay_.keys[nextKey_] : nullptr;
+    }
+
+    Backend& inner_;
+    Replay replay_;
+    ReplayPlayback playback_;
+    ReplayVerdict verdict_;
+    std::size_t nextKey_ = 0;
+    std::size_t nextLine_ = 0;
+    std::size_t nextDate_ = 0;
+    std::size_t nextTime_ = 0;
+    uint64_t keyTests_ = 0;
+    uint64_t keyReads_ = 0;
+    uint64_t pauses_ = 0;
+    // Milliseconds of the recorded run played so far, and the leftover fraction of one not yet let pass.
+    double playedMs_ = 0;
+    double owedMs_ = 0;
+    int64_t lastServiceNs_ = 0;
+    bool ending_ = false;
+    // Inside a call the player makes of the inner back end for the viewer's sake (not the game's).
+    bool viewerCall_ = false;
+};

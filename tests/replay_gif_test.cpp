@@ -1,0 +1,136 @@
+// The replay's animated GIF, read back with giflib: the game's 16 colours exactly, each picture for as
+// long as it was shown, only the changed rectangle stored, and the last picture the game's last screen.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/replay_gif.h"
+#include "app/replay_runs.h"
+#include "machine/screen/framebuffer.h"
+#include "support/game_state.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct DecodedFrame {
+    int left, top, width, height;
+    int delayCs;
+    std::vector<uint8_t> screen; // the whole picture after this frame
+};
+
+struct Decoded {
+    std::vector<uint32_t> palette;
+    std::vector<DecodedFrame> frames;
+};
+
+Decoded decode(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    EXPECT_NE(gif, nullptr) << GifErrorString(error);
+    Decoded decoded;
+    if (gif == nullptr) {
+        return decoded;
+    }
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, screenWidth);
+    EXPECT_EQ(gif->SHeight, screenHeight);
+    if (gif->SColorMap != nullptr) {
+        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+            const GifColorType c = gif->SColorMap->Colors[i];
+            decoded.palette.push_back(static_cast<uint32_t>(c.Red) << 16 |
+                                      static_cast<uint32_t>(c.Green) << 8 | c.Blue);
+        }
+    }
+    std::vector<uint8_t> screen(screenWidth * screenHeight, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                screen[static_cast<std::size_t>((d.Top + y) * screenWidth + d.Left + x)] =
+                    image.RasterBits[y * d.Width + x];
+            }
+        }
+        decoded.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime, screen});
+    }
+    DGifCloseFile(gif, &error);
+    return decoded;
+}
+
+int totalDelay(const Decoded& decoded) {
+    int total = 0;
+    for (const DecodedFrame& frame : decoded.frames) {
+        total += frame.delayCs;
+    }
+    return total;
+}
+
+TEST(ReplayGifTest, KeepsEachPictureForAsLongAsItWasShownAndOnlyWhatChanged) {
+    resetGameState();
+    TempFolder folder("gif");
+    framebuffer().pixels.fill(0);
+    ReplayGif gif;
+    gif.show(0);
+    framebuffer().pixels[5 * screenWidth + 7] = 14;
+    gif.show(100);
+    // Shown for 4 ms, under a hundredth: never kept, and the picture after it is the one before again.
+    framebuffer().pixels[5 * screenWidth + 7] = 3;
+    gif.show(250);
+    framebuffer().pixels[5 * screenWidth + 7] = 14;
+    gif.show(254);
+    framebuffer().pixels[470 * screenWidth + 600] = 9;
+    gif.show(400);
+    gif.show(450); // the same picture again: nothing new
+    gif.close(1000);
+    const std::string path = (folder.path() / "out.gif").string();
+    std::string reason;
+    ASSERT_TRUE(gif.write(path, reason)) << reason;
+    const Decoded decoded = decode(path);
+    ASSERT_EQ(decoded.frames.size(), 3u);
+    EXPECT_EQ(decoded.frames[0].delayCs, 10);
+    EXPECT_EQ(decoded.frames[0].width * decoded.frames[0].height, screenWidth * screenHeight);
+    EXPECT_EQ(decoded.frames[1].delayCs, 30); // 100 to 400 ms
+    EXPECT_EQ(decoded.frames[1].left, 7);
+    EXPECT_EQ(decoded.frames[1].top, 5);
+    EXPECT_EQ(decoded.frames[1].width * decoded.frames[1].height, 1);
+    EXPECT_EQ(decoded.frames[2].delayCs, 60);
+    EXPECT_EQ(decoded.frames[2].left, 600);
+    EXPECT_EQ(decoded.frames[2].top, 470);
+    EXPECT_TRUE(decoded.frames[2].screen ==
+                std::vector<uint8_t>(framebuffer().pixels.begin(), framebuffer().pixels.end()));
+}
+
+TEST(ReplayGifTest, DrawsTheCommittedLandingInTheGamesColoursToItsLastScreen) {
+    resetGameState();
+    TempFolder folder("gif-landing");
+    std::variant<Replay, int> replay = loadReplayFile(GQ_SOURCE_DIR "/docs/landing.replay");
+    ASSERT_EQ(replay.index(), 0u);
+    const std::string path = (folder.path() / "landing.gif").string();
+    ASSERT_EQ(playReplayHeadless(std::get<Replay>(replay), false, path), 0);
+    const Decoded decoded = decode(path);
+    ASSERT_EQ(decoded.palette.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(decoded.palette[i], paletteRgb[i]) << "colour " << i;
+    }
+    ASSERT_GE(decoded.frames.size(), 50u);
+    std::size_t wholeScreens = 0;
+    for (const DecodedFrame& frame : decoded.frames) {
+        EXPECT_GT(frame.delayCs, 0);
+        wholeScreens += frame.width * frame.height == screenWidth * screenHeight ? 1 : 0;
+    }
+    EXPECT_LE(wholeScreens, 2u) << "frames store the changed rectangle, not the whole screen";
+    // The window was open from the start until the q of the replay's last key.
+    const KeyItem& lastKey = std::get<Replay>(replay).keys.back();
+    EXPECT_NEAR(totalDelay(decoded) * 10, static_cast<double>(lastKey.atMs), 100.0);
+    EXPECT_TRUE(decoded.frames.back().screen ==
+                std::vector<uint8_t>(framebuffer().pixels.begin(), framebuffer().pixels.end()))
+        << "the last frame is not the game's last screen";
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// Replays played through the whole program on the scripted back end: a recorded mission plays again to
+// the same screen, tones and transcript, and a replay that was edited, cut off or made by hand says so
+// and never hangs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "app/replay_runs.h"
+#include "backends/replay/replay_recorder.h"
+#include "backends/scripted/scripted_backend.h"
+#include "game/flow/program.h"
+#include "machine/screen/framebuffer.h"
+#include "support/game_state.h"
+#include "support/golden.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// At speed 500 the key 9 at 21015 ms lands the craft (see record_mission_test.cpp); Enter on the landing
+// screen, q in the menu, Ann at the name prompt and Enter at the closing message.
+void scriptMission(ScriptedBackend& backend) {
+    backend.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
+    backend.queueLine("Y");
+    backend.queueLine("500");
+    backend.queueLine("x"); // no level: the dialogue asks again
+    backend.queueLine("n");
+    backend.queueLine("500");
+    backend.queueLine("1");
+    backend.queueKeys("b");
+    backend.queueKeyAt(15 + 500 * 42, '9');
+    backend.queueKeyAt(40000, 13);
+    backend.queueKeys("q");
+    backend.queueLine("Ann");
+    backend.queueLine("");
+}
+
+struct Recorded {
+    std::string replay;
+    std::string transcript;
+    std::string toneLog;
+    Framebuffer screen;
+    int exitCode;
+};
+
+std::string toneLogOf(const ScriptedBackend& backend) {
+    std::string log;
+    for (const ToneRecord& tone : backend.tones()) {
+        log += std::to_string(tone.hz) + " " + std::to_string(tone.startMs) + " " +
+               std::to_string(tone.endMs) + "\n";
+    }
+    return log;
+}
+
+Recorded record(const std::function<void(ScriptedBackend&)>& script) {
+    resetGameState();
+    WorkingTempFolder folder("replay");
+    ScriptedBackend machine;
+    script(machine);
+    std::FILE* file = std::tmpfile();
+    ReplayRecorder recorder(machine, file, "1.1", [] { return missionSucceeded; });
+    const int code = runScripted(machine, [&recorder] {
+        startRecording(recorder);
+        runProgram();
+    });
+    std::rewind(file);
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    std::fclose(file);
+    return {bytes, machine.transcript(), toneLogOf(machine), framebuffer(), code};
+}
+
+Replay parsed(const std::string& bytes) {
+    std::variant<Replay, ReplayError> read = readReplay(bytes);
+    if (const auto* error = std::get_if<ReplayError>(&read)) {
+        ADD_FAILURE() << "line " << error->line << ": " << error->message;
+        return {};
+    }
+    return std::get<Replay>(read);
+}
+
+HeadlessReplay playAgain(const std::string& bytes) {
+    resetGameState();
+    WorkingTempFolder folder("replay-play");
+    HeadlessReplay played = replayHeadless(parsed(bytes));
+    // A replay leaves the folder as it was.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    return played;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(ReplayRunTest, RecordsEveryInputOfAMissionAsText) {
+    const Recorded run = record(scriptMission);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string_view> lines = golden::splitLines(run.replay);
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "glimmerquake replay 1\n");
+    EXPECT_EQ(lines[1], "version \"1.1\"\n");
+    const std::string expectedParts[] = {
+        "date 2022-03-07 1\ntime 10:00:00.00\nanswer \"Y\"\nanswer \"500\"\nanswer \"x\"\n",
+        "answer \"n\"\nanswer \"500\"\nanswer \"1\"\n",
+        "key test 0 code 98 ms ",
+        "flight landed fuel ",
+        " take-off\n",
+        "line \"Ann\"\nline \"\"\nend code 0 mission succeeded tests ",
+    };
+    std::size_t from = 0;
+    for (const std::string& part : expectedParts) {
+        const std::size_t at = run.replay.find(part, from);
+        EXPECT_NE(at, std::string::npos) << "missing, in order: " << part << "\nin:\n" << run.replay;
+        from = at == std::string::npos ? from : at;
+    }
+    EXPECT_EQ(run.replay.back(), '\n');
+}
+
+TEST(ReplayRunTest, PlaysAMissionAgainToTheSameScreenTonesAndText) {
+    const Recorded run = record(scriptMission);
+    const HeadlessReplay played = playAgain(run.replay);
+    EXPECT_TRUE(played.asRecorded) << played.difference;
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.toneLog, run.toneLog);
+    EXPECT_TRUE(framebuffer().pixels == run.screen.pixels) << "the final screen differs";
+    // The same text up to the name; then the replay says it records nothing instead of listing the table.
+    const std::string namePrompt = " Please type in your name: Ann\n";
+    const std::size_t recordedAt = run.transcript.find(namePrompt);
+    ASSERT_NE(recordedAt, std::string::npos);
+    EXPECT_TRUE(golden::sameText(run.transcript.substr(0, recordedAt + namePrompt.size()),
+                                 played.transcript.substr(0, recordedAt + namePrompt.size())));
+    EXPECT_TRUE(golden::sameText("\n The name typed was Ann; a replay records nothing.\n"
+                                 "\n Glimmerquake (Tzk)\n Thankyou for using this product!!\n"
+                                 " Press enter to continue....\n\n<clear>\n<clear>\n",
+                                 played.transcript.substr(recordedAt + namePrompt.size())));
+}
+
+TEST(ReplayRunTest, AWindowLostMidFlightPlaysAgainTheSame) {
+    const auto script = [](ScriptedBackend& backend) {
+        scriptMission(backend);
+        backend.queueWindowLossAfterTests(30);
+    };
+    const Recorded run = record(script);
+    ASSERT_NE(run.replay.find("\nlost test 30\n"), std::string::npos) << run.replay;
+    const HeadlessReplay played = playAgain(run.replay);
+    EXPECT_TRUE(played.asRecorded) << played.difference;
+    EXPECT_TRUE(golden::sameText(run.transcript, played.transcript));
+    EXPECT_EQ(played.toneLog, run.toneLog);
+}
+
+TEST(ReplayRunTest, SaysWhereAnEditedReplayLeavesTheRecordedRun) {
+    const Recorded run = record(scriptMission);
+    const Replay original = parsed(run.replay);
+    ASSERT_GE(original.keys.size(), 2u);
+    const FlightItem landing = original.flights.at(0);
+    const std::string nineKey = "key test " + std::to_string(original.keys[1].count) + " code 57";
+    struct Edit {
+        std::string from, to;
+        std::string_view difference;
+    };
+    const Edit edits[] = {
+        // The 9 a tick later: the craft goes past the line and crashes.
+        {nineKey, "key test " + std::to_string(original.keys[1].count + 2) + " code 57", "crashed"},
+        {nineKey, "key test " + std::to_string(original.keys[1].count) + " code 49", "flight 1"},
+        {formatReplayItem(landing), formatReplayItem(FlightItem{FlightEnd::crashed, landing.fuelLeft, false}),
+         "the replay says crashed"},
+        {"mission succeeded", "mission failed", "mission succeeded"},
+        {"end code 0", "end code 3", "the replay says code 3"},
+        {"line \"Ann\"\nline \"\"\n", "line \"Ann\"\n", "console line"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.to);
+        const HeadlessReplay played = playAgain(replaced(run.replay, edit.from, edit.to));
+        EXPECT_FALSE(played.asRecorded);
+        EXPECT_EQ(played.exitCode, 1);
+        EXPECT_NE(played.difference.find(edit.difference), std::string::npos) << played.difference;
+    }
+}
+
+TEST(ReplayRunTest, AReplayCutOffMidwayEndsWhereItWasCut) {
+    const Recorded run = record(scriptMission);
+    const std::vector<std::string_view> lines = golden::splitLines(run.replay);
+    for (const std::size_t kept : {lines.size() - 1, lines.size() / 2, std::size_t{4}}) {
+        std::string cut;
+        for (std::size_t i = 0; i < kept; ++i) {
+            cut += lines[i];
+        }
+        SCOPED_TRACE(kept);
+        const HeadlessReplay played = playAgain(cut);
+        EXPECT_FALSE(played.asRecorded);
+        EXPECT_NE(played.difference.find("cut off"), std::string::npos) << played.difference;
+    }
+}
+
+TEST(ReplayRunTest, ShowsTheControlBytesOfAReplaysTextsSafely) {
+    const Recorded run = record(scriptMission);
+    std::string hostile = replaced(run.replay, "answer \"Y\"", "answer \"\\x1b]0;owned\\x07Y\"");
+    hostile = replaced(hostile, "line \"Ann\"", "line \"\\x1b[2J\\xc2\\x9b31mAnn\"");
+    const HeadlessReplay played = playAgain(hostile);
+    for (std::size_t at = 0; at < played.transcript.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(played.transcript[at]);
+        ASSERT_TRUE((byte >= 0x20 && byte != 0x7F && byte != 0x9B) || byte == '\n')
+            << "byte " << int(byte) << " at " << at << " of:\n"
+            << played.transcript;
+    }
+    EXPECT_NE(played.transcript.find("Do you require sound? [Y/N]: ?]0;owned?Y\n"), std::string::npos);
+    EXPECT_NE(played.transcript.find("Please type in your name: ?[2J?31mAnn\n"), std::string::npos);
+}
+
+TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
+    const std::string head = "glimmerquake replay 1\nversion \"1.1\"\ndate 2022-03-07 1\ntime 10:00:00.00\n"
+                             "answer \"n\"\nanswer \"0\"\nanswer \"1\"\n";
+    const std::string cases[] = {
+        // The key's test far away: the menu spins until the end's count of tests.
+        head + "key test 900000 code 113 ms 0\nend code 0 mission failed tests 100 reads 1\n",
+        // A wait of eleven days in the menu on the virtual clock.
+        head + "key test 5 code 113 ms 1000000000\nend code 0 mission failed tests 6 reads 1\n",
+        // A read before any key is waiting.
+        head +
+            "key read 0 code 13 ms 0\nkey test 7 code 113 ms 0\nend code 0 mission failed tests 9 reads 2\n",
+        // No end and no key: the menu waits for a key that never comes.
+        head,
+    };
+    for (const std::string& replay : cases) {
+        SCOPED_TRACE(replay.substr(head.size()));
+        const HeadlessReplay played = playAgain(replay);
+        EXPECT_FALSE(played.asRecorded);
+        EXPECT_EQ(played.exitCode, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A whole mission recorded in the real binary's window under Xvfb (tests/real/replay_window.sh records
+// one like it): a crash, then a landing that takes off, at speed 500. On the scripted back end it plays
+// to the committed transcript, which the same replay watched in the real window must show too.
+TEST(ReplayRunTest, AMissionRecordedInTheWindowPlaysToItsTranscript) {
+    std::variant<Replay, int> replay = loadReplayFile(GQ_TEST_DATA_DIR "/mission-500.replay");
+    ASSERT_EQ(replay.index(), 0u);
+    resetGameState();
+    WorkingTempFolder folder("replay-mission");
+    const HeadlessReplay played = replayHeadless(std::get<Replay>(replay));
+    EXPECT_TRUE(played.asRecorded) << played.difference;
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.toneLog, "") << "sound was off";
+    std::FILE* golden = std::fopen(GQ_TEST_DATA_DIR "/mission-500.transcript", "rb");
+    ASSERT_NE(golden, nullptr);
+    std::string expected;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, golden)) > 0;) {
+        expected.append(buffer, got);
+    }
+    std::fclose(golden);
+    EXPECT_TRUE(golden::sameText(expected, played.transcript));
+}
+
+} // namespace
