@@ -9,7 +9,7 @@ mkdir -p "$package_dir"
 for build in check player; do
   option=()
   [ "$build" = check ] && option=(--check)
-  if ! JOBS=${JOBS:-4} bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
+  if ! JOBS=4 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
     >"$scratch/$build.log" 2>&1; then
     tail -n 60 "$scratch/$build.log" >&2
     fail "the $build build of the package failed"
