@@ -37,9 +37,11 @@ fuzz: deps
 bench: build
 	bash bench/run-all.sh $(BUILD)
 
-# The Debian package, in $(BUILD)/packages/.
-package: build
-	cd $(BUILD) && cpack -B packages
+# The Debian package, in $(BUILD)/packages/: dpkg-buildpackage on a copy of the sources, in the player's
+# configuration (no test tool needed). A Debian build machine runs debian/rules with the game's tests.
+package:
+	bash tools/install-deps.sh package
+	JOBS=$(JOBS) bash tools/build-package.sh $(BUILD)/packages
 
 # The README's screenshots, played by the game into docs/.
 screenshots: build

@@ -1,9 +1,13 @@
-// The craft as the game's icon: drawn by the flight screen's own craft code, centred, sharp where it
-// fits, still recognisable at 16 pixels, and leaving the screen, the drawing style and the flight alone.
+// The craft as the game's icon: drawn by the flight screen's own craft code, filling the square edge to
+// edge, sharp when enlarged, still recognisable at 16 pixels, and leaving the screen, the drawing style
+// and the flight alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/craft_picture.h"
 #include "backends/scripted/scripted_backend.h"
@@ -44,59 +48,65 @@ class CraftPictureTest : public ::testing::Test {
     ScriptedBackend backend_;
 };
 
-TEST_F(CraftPictureTest, AtFullSizeIsTheFlightScreensCraftExactly) {
+constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+TEST_F(CraftPictureTest, EnlargedItIsTheFlightScreensCraftPixelForPixel) {
     // The craft as a flight draws it on the screen, cut out at its bounds.
     FlightState.craftY = 300;
     drawCraft();
     const PalettePicture screen = screenPicture();
     const Bounds s = contentOf(screen);
+    const int craftWidth = s.right - s.left + 1;
+    const int craftHeight = s.bottom - s.top + 1;
     installBackend(backend_);
     FlightState = CraftState{};
 
-    const PalettePicture icon = craftPicture(64);
-    ASSERT_EQ(icon.width, 64);
-    ASSERT_EQ(icon.height, 64);
-    const Bounds b = contentOf(icon);
-    ASSERT_EQ(b.right - b.left, s.right - s.left);
-    ASSERT_EQ(b.bottom - b.top, s.bottom - s.top);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const bool inside = x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
-            const uint8_t expected = inside ? screen.at(s.left + x - b.left, s.top + y - b.top) : 0;
-            ASSERT_EQ(icon.at(x, y), expected) << "at " << x << "," << y;
+    for (const int size : {64, 128, 256}) {
+        const PalettePicture icon = craftPicture(size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const Bounds b = contentOf(icon);
+        ASSERT_EQ(b.left, 0) << size;
+        ASSERT_EQ(b.right, size - 1) << size;
+        const int height = b.bottom - b.top + 1;
+        EXPECT_LE(std::abs(height * craftWidth - size * craftHeight), craftWidth) << size << ": proportions";
+        // Each pixel is the craft's pixel under its centre, and every pixel of the craft shows.
+        std::vector<bool> shown(static_cast<std::size_t>(craftWidth * craftHeight), false);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                uint8_t expected = 0;
+                if (y >= b.top && y <= b.bottom) {
+                    const int sx = static_cast<int>((x + 0.5) * craftWidth / size);
+                    const int sy = static_cast<int>((y - b.top + 0.5) * craftHeight / height);
+                    shown[static_cast<std::size_t>(sy * craftWidth + sx)] = true;
+                    expected = screen.at(s.left + sx, s.top + sy);
+                }
+                ASSERT_EQ(icon.at(x, y), expected) << size << " at " << x << "," << y;
+            }
         }
-    }
-    EXPECT_GT(countOf(icon, palette::lightRed), 0);
-    EXPECT_GT(countOf(icon, palette::red), 0);
-    // Centred: the margins on either side differ by at most a pixel.
-    EXPECT_LE(std::abs(b.left - (63 - b.right)), 1);
-    EXPECT_LE(std::abs(b.top - (63 - b.bottom)), 1);
-}
-
-TEST_F(CraftPictureTest, LargerSizesScaleEveryPixelByAWholeNumber) {
-    const PalettePicture one = craftPicture(64);
-    const PalettePicture four = craftPicture(256);
-    const Bounds b1 = contentOf(one);
-    const Bounds b4 = contentOf(four);
-    ASSERT_EQ(b4.right - b4.left + 1, 4 * (b1.right - b1.left + 1));
-    for (int y = b4.top; y <= b4.bottom; ++y) {
-        for (int x = b4.left; x <= b4.right; ++x) {
-            ASSERT_EQ(four.at(x, y), one.at(b1.left + (x - b4.left) / 4, b1.top + (y - b4.top) / 4))
-                << "at " << x << "," << y;
-        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), false), 0) << size << ": craft pixels left out";
     }
 }
 
-TEST_F(CraftPictureTest, SmallSizesKeepBothColoursInsideTheMargin) {
-    for (const int size : {16, 22, 24, 32, 48}) {
+TEST_F(CraftPictureTest, EverySizeFillsTheSquareInTheCraftsColoursWithClearCorners) {
+    for (const int size : iconSizes) {
         const PalettePicture icon = craftPicture(size);
         ASSERT_EQ(icon.pixels.size(), static_cast<std::size_t>(size * size));
         const Bounds b = contentOf(icon);
+        // The craft touches the left and right edges, and is centred between top and bottom.
+        EXPECT_EQ(b.left, 0) << size;
+        EXPECT_EQ(b.right, size - 1) << size;
+        EXPECT_LE(std::abs(b.top - (size - 1 - b.bottom)), 1) << size;
+        EXPECT_GT(b.right - b.left, b.bottom - b.top) << size << ": the craft stays wider than tall";
+        for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+            EXPECT_EQ(icon.at(x, y), 0) << size << ": the corner " << x << "," << y << " is not clear";
+        }
+        // Only the craft's two colours on black, both still there at 16 pixels.
         EXPECT_GT(countOf(icon, palette::red), 0) << size;
         EXPECT_GT(countOf(icon, palette::lightRed), 0) << size;
-        EXPECT_GE(b.left, size / 8 - 1) << size;
-        EXPECT_LE(b.right, size - size / 8) << size;
-        EXPECT_GT(b.right - b.left, b.bottom - b.top) << size << ": the craft stays wider than tall";
+        EXPECT_EQ(countOf(icon, 0) + countOf(icon, palette::red) + countOf(icon, palette::lightRed),
+                  size * size)
+            << size;
     }
 }
 

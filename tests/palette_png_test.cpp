@@ -53,6 +53,44 @@ TEST_F(PalettePngTest, KeepsEveryPaletteNumberThroughAFile) {
     EXPECT_EQ(loadPalettePng("colours.png"), allColours());
 }
 
+// The file as any PNG reader shows it, in RGBA: libpng's own expansion of the palette and its alpha.
+std::vector<uint8_t> decodedRgba(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) {
+        return {};
+    }
+    return rgba;
+}
+
+TEST_F(PalettePngTest, BlackIsClearOnlyWhenAskedAndEveryOtherColourStaysExact) {
+    const PalettePicture picture = allColours();
+    for (const PngBlack black : {PngBlack::opaque, PngBlack::transparent}) {
+        const bool clear = black == PngBlack::transparent;
+        ASSERT_TRUE(savePalettePng("colours.png", picture, black));
+        // A screenshot's bytes are as they always were: no transparency chunk at all.
+        EXPECT_EQ(fileBytes("colours.png").find("tRNS") != std::string::npos, clear);
+        EXPECT_EQ(loadPalettePng("colours.png"), picture) << "the palette numbers read back";
+        const std::vector<uint8_t> rgba = decodedRgba("colours.png");
+        ASSERT_EQ(rgba.size(), picture.pixels.size() * 4);
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            const uint8_t number = picture.pixels[i];
+            const uint32_t colour = paletteRgb[number];
+            const uint8_t* pixel = &rgba[i * 4];
+            EXPECT_EQ(pixel[3], clear && number == 0 ? 0 : 255) << "alpha of colour " << int(number);
+            if (pixel[3] == 255) {
+                EXPECT_EQ((uint32_t{pixel[0]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[2], colour)
+                    << "colour " << int(number);
+            }
+        }
+    }
+}
+
 TEST_F(PalettePngTest, RefusesFilesThatAreNoPictureInTheGamesPalette) {
     // An RGB picture of the screen in its very colours: no palette numbers to read.
     std::vector<uint8_t> rgb;

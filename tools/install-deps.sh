@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, through apt-get (and sudo when not root; without
 # either it names the packages to install as root and fails):
-#   install-deps.sh game   what building and playing the game needs
-#   install-deps.sh test   that, and what the tests, the benchmarks and the package checks need
+#   install-deps.sh game      what building and playing the game needs
+#   install-deps.sh package   that, and what building the Debian package needs (`make package`)
+#   install-deps.sh test      all that, and what the tests, the benchmarks and the package checks need
 set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev libgif-dev)
+package_packages=(build-essential dpkg-dev debhelper file)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
-               desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
+               desktop-file-utils appstream man-db groff-base lintian
                clang libclang-rt-14-dev graphviz xdg-user-dirs)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;
-  test) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 game|test" >&2; exit 64 ;;
+  package) packages=("${game_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${game_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 game|package|test" >&2; exit 64 ;;
 esac
 
 missing=()

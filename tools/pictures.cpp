@@ -27,7 +27,7 @@ int writeIcons(const std::filesystem::path& folder) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path appFolder = folder / "hicolor" / name / "apps";
         std::filesystem::create_directories(appFolder);
-        if (!savePalettePng(appFolder / "glimmerquake.png", craftPicture(size))) {
+        if (!savePalettePng(appFolder / "glimmerquake.png", craftPicture(size), PngBlack::transparent)) {
             std::fprintf(stderr, "cannot write the %s icon in %s\n", name.c_str(), appFolder.c_str());
             return 1;
         }

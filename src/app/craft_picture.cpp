@@ -70,33 +70,28 @@ PalettePicture craftPicture(int size) {
     const PalettePicture drawn = drawnCraft();
     const Box box = contentBox(drawn);
     PalettePicture picture{size, size, std::vector<uint8_t>(static_cast<std::size_t>(size * size), 0)};
-    // A margin of an eighth of the square on either side, so the craft does not touch the icon's edge.
-    const int room = std::max(1, size - size / 4);
+    // The craft's longer side spans the square edge to edge; the other keeps the craft's proportions and
+    // is centred, so the black left over is only the room above and below it.
     const int longest = std::max(box.width, box.height);
-    if (room >= longest) {
-        const int scale = room / longest;
-        const int left = (size - box.width * scale) / 2;
-        const int top = (size - box.height * scale) / 2;
-        for (int y = 0; y < box.height * scale; ++y) {
-            for (int x = 0; x < box.width * scale; ++x) {
-                picture.pixels[static_cast<std::size_t>((top + y) * size + left + x)] =
-                    drawn.at(box.left + x / scale, box.top + y / scale);
-            }
-        }
-        return picture;
-    }
-    const int width = std::max(1, box.width * room / longest);
-    const int height = std::max(1, box.height * room / longest);
+    const int width = std::max(1, (box.width * size + longest / 2) / longest);
+    const int height = std::max(1, (box.height * size + longest / 2) / longest);
     const int left = (size - width) / 2;
     const int top = (size - height) / 2;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int sourceLeft = box.left + x * box.width / width;
-            const int sourceTop = box.top + y * box.height / height;
-            const int sourceRight = std::max(sourceLeft + 1, box.left + (x + 1) * box.width / width);
-            const int sourceBottom = std::max(sourceTop + 1, box.top + (y + 1) * box.height / height);
-            picture.pixels[static_cast<std::size_t>((top + y) * size + left + x)] =
-                shareColour(drawn, sourceLeft, sourceTop, sourceRight, sourceBottom);
+            uint8_t colour = 0;
+            if (size >= longest) {
+                // Enlarged: each pixel takes the craft pixel under its centre, so the art stays sharp.
+                colour = drawn.at(box.left + (2 * x + 1) * box.width / (2 * width),
+                                  box.top + (2 * y + 1) * box.height / (2 * height));
+            } else {
+                const int sourceLeft = box.left + x * box.width / width;
+                const int sourceTop = box.top + y * box.height / height;
+                const int sourceRight = std::max(sourceLeft + 1, box.left + (x + 1) * box.width / width);
+                const int sourceBottom = std::max(sourceTop + 1, box.top + (y + 1) * box.height / height);
+                colour = shareColour(drawn, sourceLeft, sourceTop, sourceRight, sourceBottom);
+            }
+            picture.pixels[static_cast<std::size_t>((top + y) * size + left + x)] = colour;
         }
     }
     return picture;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a DESTDIR gives exactly the expected files, each with its expected kind: the
-# binary executable, the icons PNGs of their size, the compressed manual and changelog.
+# binary executable, the icons PNGs of their size with clear black, the compressed manual, the documents
+# as they are in the sources.
 source "$(dirname "$0")/support.bash"
 install_into_scratch
 (cd "$scratch/root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/tree.txt"
@@ -11,16 +12,11 @@ fi
 root="$scratch/root/usr"
 [ -x "$root/bin/glimmerquake" ] || fail "bin/glimmerquake is not executable"
 [ "$("$root/bin/glimmerquake" --version)" = "glimmerquake $GQ_VERSION" ] || fail "the installed binary's version"
-for size in 16 22 24 32 48 64 128 256; do
-  icon="$root/share/icons/hicolor/${size}x${size}/apps/glimmerquake.png"
-  file -b "$icon" | grep -q "PNG image data, $size x $size, 4-bit colormap" ||
-    fail "the ${size}x${size} icon is $(file -b "$icon")"
+check_icons "$root/share"
+gzip -t "$root/share/man/man6/glimmerquake.6.gz" || fail "the manual is not gzip"
+for document in README.md LICENSE CHANGELOG.md; do
+  cmp -s "$root/share/doc/glimmerquake/$document" "$GQ_SOURCE_DIR/$document" || fail "the installed $document is not the $document"
 done
-for compressed in share/man/man6/glimmerquake.6.gz share/doc/glimmerquake/changelog.gz; do
-  gzip -t "$root/$compressed" || fail "$compressed is not gzip"
-done
-cmp -s "$root/share/doc/glimmerquake/README.md" "$GQ_SOURCE_DIR/README.md" || fail "the installed README is not the README"
-cmp -s "$root/share/doc/glimmerquake/LICENSE" "$GQ_SOURCE_DIR/LICENSE" || fail "the installed LICENSE is not the LICENSE"
 grep -q "<release version=\"$GQ_VERSION\"" "$root/share/metainfo/org.glimmerquake.Glimmerquake.metainfo.xml" ||
   fail "the metainfo's release is not $GQ_VERSION"
 zcat "$root/share/man/man6/glimmerquake.6.gz" | grep -q "\"Glimmerquake $GQ_VERSION\"" || fail "the manual's version is not $GQ_VERSION"

@@ -9,7 +9,7 @@ $(tail -n 20 "$scratch/configure.log")"
   finish
 fi
 cmake --build "$scratch/build" --target help >"$scratch/targets.txt"
-for target in glimmerquake glimmerquake_icons install package; do
+for target in glimmerquake glimmerquake_icons install; do
   grep -q "^\.\.\. $target\$" "$scratch/targets.txt" || fail "the player's build has no target $target"
 done
 for target in glimmerquake_tests glimmerquake_sdl_tests flight_bench x11_pixel_probe; do

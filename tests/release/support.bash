@@ -31,3 +31,16 @@ start_display() {
   done
   export DISPLAY=":$(head -n 1 "$scratch/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 }
+# check_icons SHARE: the hicolor icons under SHARE (a usr/share folder) are 4-bit palette PNGs of their
+# size whose palette entry 0, the black around the craft, is clear: one tRNS entry, alpha 0.
+check_icons() {
+  local size icon
+  for size in 16 22 24 32 48 64 128 256; do
+    icon="$1/icons/hicolor/${size}x${size}/apps/glimmerquake.png"
+    file -b "$icon" | grep -q "PNG image data, $size x $size, 4-bit colormap" ||
+      fail "the ${size}x${size} icon is $(file -b "$icon")"
+    LC_ALL=C grep -qaP '\x00\x00\x00\x01tRNS\x00' "$icon" || fail "the ${size}x${size} icon's black is not clear"
+  done
+}
+# The packages the release checks build, once for all of them (the fixture release.package_build).
+package_dir="${GQ_BUILD_DIR:-.}/release-package"

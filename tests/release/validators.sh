@@ -11,7 +11,8 @@ if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
 fi
 grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not run in a terminal"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the desktop entry's categories"
-grep -qx 'Exec=glimmerquake --user-records' "$desktop" || fail "the desktop entry does not keep the records per user"
+grep -qx 'Exec=/usr/bin/glimmerquake --user-records' "$desktop" ||
+  fail "the desktop entry does not start the installed binary with the records per user"
 
 if ! out=$(appstreamcli validate --no-net --pedantic "$share/metainfo/org.glimmerquake.Glimmerquake.metainfo.xml" 2>&1); then
   fail "appstreamcli validate: $out"
@@ -23,9 +24,10 @@ grep -q '<content_rating type="oars-1.1"' "$share/metainfo/org.glimmerquake.Glim
 start_display
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 read -ra command <<<"$exec_line"
+command[0]="$scratch/root${command[0]}" # the installed binary, staged under the scratch root
 mkdir "$scratch/desktop-start"
 (cd "$scratch/desktop-start" && printf 'N\n500\n0\n' |
-  PATH="$scratch/root/usr/bin:$PATH" XDG_DATA_HOME="$scratch/data" TERM=dumb "${command[@]}" >/dev/null 2>&1) || true
+  XDG_DATA_HOME="$scratch/data" TERM=dumb "${command[@]}" >/dev/null 2>&1) || true
 [ -s "$scratch/data/glimmerquake/quarvel.dat" ] || fail "the desktop entry's '$exec_line' keeps no record table in XDG_DATA_HOME"
 [ -z "$(ls -A "$scratch/desktop-start")" ] || fail "the desktop entry's game wrote into the folder it was started in"
 

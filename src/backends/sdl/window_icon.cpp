@@ -16,9 +16,12 @@ void applyWindowIcon(SDL_Window* window) {
     if (iconPicture.pixels.empty()) {
         return;
     }
+    // Black is only the room around the craft: clear, as in the installed icons, so the desktop's own
+    // background shows through.
     std::vector<uint32_t> argb(iconPicture.pixels.size());
     for (std::size_t i = 0; i < argb.size(); ++i) {
-        argb[i] = 0xFF000000u | paletteRgb[iconPicture.pixels[i] & 0x0F];
+        const uint8_t number = iconPicture.pixels[i] & 0x0F;
+        argb[i] = number == 0 ? 0u : 0xFF000000u | paletteRgb[number];
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), iconPicture.width, iconPicture.height, 32,

@@ -7,5 +7,6 @@
 
 // Keeps the picture for every window opened from now on.
 void useWindowIcon(PalettePicture picture);
-// Gives the window that picture, in the palette's colours; without one the window keeps SDL's default.
+// Gives the window that picture, in the palette's colours with black clear; without one the window keeps
+// SDL's default.
 void applyWindowIcon(SDL_Window* window);

@@ -39,7 +39,7 @@ std::vector<std::vector<png_byte>> packedRows(const PalettePicture& picture) {
 
 // libpng reports errors by longjmp, so nothing here may own anything that needs a destructor.
 bool writeRows(std::FILE* file, png_structp png, png_infop info, const PalettePicture& picture,
-               std::vector<std::vector<png_byte>>& rows) {
+               PngBlack black, std::vector<std::vector<png_byte>>& rows) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -54,6 +54,11 @@ bool writeRows(std::FILE* file, png_structp png, png_infop info, const PalettePi
                  4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, paletteSize);
+    if (black == PngBlack::transparent) {
+        // One alpha value: entry 0 is clear, and the entries after it stay opaque.
+        png_byte clear = 0;
+        png_set_tRNS(png, info, &clear, 1, nullptr);
+    }
     png_write_info(png, info);
     for (std::vector<png_byte>& row : rows) {
         png_write_row(png, row.data());
@@ -104,21 +109,21 @@ PalettePicture screenPicture() {
     return {screenWidth, screenHeight, {screen.pixels.begin(), screen.pixels.end()}};
 }
 
-bool writePalettePng(std::FILE* file, const PalettePicture& picture) {
+bool writePalettePng(std::FILE* file, const PalettePicture& picture, PngBlack black) {
     std::vector<std::vector<png_byte>> rows = packedRows(picture);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool written = info != nullptr && writeRows(file, png, info, picture, rows);
+    const bool written = info != nullptr && writeRows(file, png, info, picture, black, rows);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return written && std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
-bool savePalettePng(const std::filesystem::path& path, const PalettePicture& picture) {
+bool savePalettePng(const std::filesystem::path& path, const PalettePicture& picture, PngBlack black) {
     FileHandle file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         return false;
     }
-    const bool written = writePalettePng(file.get(), picture);
+    const bool written = writePalettePng(file.get(), picture, black);
     return std::fclose(file.release()) == 0 && written;
 }
 

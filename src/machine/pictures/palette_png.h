@@ -19,10 +19,15 @@ struct PalettePicture {
 // What the graphics screen holds now, 640 x 480.
 PalettePicture screenPicture();
 
+// What black (palette number 0) is in a written file: the screen's colour, as in a screenshot, or nothing
+// at all, for a picture whose black is only the room around its subject (the icons).
+enum class PngBlack { opaque, transparent };
+
 // Writes the picture to an open file as a 4-bit indexed PNG with the 16-colour palette; false on failure.
-bool writePalettePng(std::FILE* file, const PalettePicture& picture);
+bool writePalettePng(std::FILE* file, const PalettePicture& picture, PngBlack black = PngBlack::opaque);
 // Writes it to a path, replacing any file there; false on failure.
-bool savePalettePng(const std::filesystem::path& path, const PalettePicture& picture);
+bool savePalettePng(const std::filesystem::path& path, const PalettePicture& picture,
+                    PngBlack black = PngBlack::opaque);
 // Reads an indexed PNG whose palette is the screen's 16 colours (the first 16 entries); nothing when
 // the file cannot be read, is another kind of PNG, or uses another palette.
 std::optional<PalettePicture> loadPalettePng(const std::filesystem::path& path);
