@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, through apt-get (and sudo when not root):
 #   install-deps.sh game   what building and playing the game needs
-#   install-deps.sh test   that, and what the tests, the benchmarks and the package checks need
+#   install-deps.sh web    what building the browser's page needs: emscripten, node and npm
+#   install-deps.sh test   the game's, the page's, and what the tests, the benchmarks and the package
+#                          checks need (the page's tests run in Debian's chromium)
 set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot
-               clang libclang-rt-14-dev graphviz)
+               clang libclang-rt-14-dev graphviz chromium python3)
+web_packages=(emscripten nodejs cmake make python3)
+# A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null || web_packages+=(npm)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;
-  test) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 game|test" >&2; exit 64 ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${game_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 game|web|test" >&2; exit 64 ;;
 esac
 
 missing=()

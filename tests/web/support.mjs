@@ -1,0 +1,122 @@
+// What the page's tests share: a static server for the built site, Debian's chromium through
+// puppeteer-core, and the page's terminal, canvas and record file as a test reads them.
+import {createServer} from 'node:http';
+import {readFile} from 'node:fs/promises';
+import {existsSync} from 'node:fs';
+import path from 'node:path';
+import {createRequire} from 'node:module';
+
+export const siteDir = process.env.GQ_WEB_SITE;
+export const docsDir = process.env.GQ_DOCS;
+const require = createRequire(path.resolve(process.env.GQ_WEB_NODE_MODULES, 'x.js'));
+const puppeteer = require('puppeteer-core');
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css'};
+
+export async function startServer() {
+  const server = createServer(async (request, response) => {
+    const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
+    try {
+      const body = await readFile(path.join(siteDir, path.normalize(name)));
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+export const chromiumPath = process.env.GQ_CHROMIUM || '/usr/bin/chromium';
+
+export async function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+}
+
+// Whether chromium can start here at all; the tests are skipped only when it cannot.
+export async function browserStarts() {
+  if (!existsSync(chromiumPath)) return false;
+  try {
+    const browser = await launchBrowser();
+    await browser.close();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The terminal's lines as the player sees them, trailing blanks cut.
+export async function terminalLines(page) {
+  return page.evaluate(() => {
+    const buffer = window.glimmerquakePage.term.buffer.active;
+    const lines = [];
+    for (let i = 0; i < buffer.length; i++) lines.push(buffer.getLine(i).translateToString(true));
+    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+    return lines;
+  });
+}
+
+export async function waitForTerminal(page, text, timeout = 10000) {
+  await page.waitForFunction((wanted) => {
+    const buffer = window.glimmerquakePage.term.buffer.active;
+    for (let i = 0; i < buffer.length; i++) {
+      if (buffer.getLine(i).translateToString(true).includes(wanted)) return true;
+    }
+    return false;
+  }, {timeout, polling: 20}, text);
+}
+
+// Types a line into the terminal and presses Enter.
+export async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+export async function waitForGraphics(page, shown = true, timeout = 10000) {
+  await page.waitForFunction((wanted) => (document.getElementById('canvas').style.display === 'block') === wanted,
+                             {timeout, polling: 10}, shown);
+}
+
+export async function waitForEnd(page, timeout = 10000) {
+  await page.waitForFunction(() => window.glimmerquakePage.ended === true, {timeout, polling: 20});
+  return page.evaluate(() => window.glimmerquakePage.exitCode);
+}
+
+// The canvas's pixels against a PNG file of the same size: the count of pixels that differ.
+export async function canvasDifference(page, pngFile) {
+  const png = (await readFile(pngFile)).toString('base64');
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const got = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
+    if (image.width !== 640 || image.height !== 480) return -1;
+    let differing = 0;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) differing++;
+    }
+    return differing;
+  }, png);
+}
+
+// The stored record file's bytes, read from IndexedDB as a new visit of the page would.
+export async function storedRecordFile(page) {
+  return page.evaluate(async () => {
+    const records = window.glimmerquakePage.records;
+    await records.get('quarvel.dat');
+    const bytes = records.files.get('quarvel.dat');
+    return bytes ? Array.from(bytes) : null;
+  });
+}
