@@ -72,6 +72,16 @@ export async function waitForTerminal(page, text, timeout = 10000) {
   }, {timeout, polling: 20}, text);
 }
 
+// Waits until the terminal's cursor stands on a line with the text: the question being asked now.
+export async function waitForPrompt(page, text, timeout = 10000) {
+  await page.waitForFunction((wanted) => {
+    const buffer = window.glimmerquakePage.term.buffer.active;
+    const line = buffer.getLine(buffer.baseY + buffer.cursorY);
+    return window.glimmerquakePage.showingTerminal && line !== undefined &&
+           line.translateToString(true).includes(wanted);
+  }, {timeout, polling: 10}, text);
+}
+
 // Types a line into the terminal and presses Enter.
 export async function typeLine(page, text) {
   await page.keyboard.type(text);
@@ -119,4 +129,62 @@ export async function storedRecordFile(page) {
     const bytes = records.files.get('quarvel.dat');
     return bytes ? Array.from(bytes) : null;
   });
+}
+
+// The same game on the scripted back end in a folder of its own (the desktop's record file is written
+// there): its transcript and tones; with `picture`, the screen where the game waits for the first key
+// after `keys` is saved to picture.png, and picture.laterKeys follow.
+export async function scriptedPlay(folder, keys, lines, picture = null) {
+  const {execFile} = await import('node:child_process');
+  const args = picture ? ['--picture', picture.png, picture.laterKeys, folder, keys, ...lines] : [folder, keys, ...lines];
+  const output = await new Promise((resolve, reject) => {
+    execFile(process.env.GQ_SCRIPTED_PLAY, args, (error, stdout) => (error ? reject(error) : resolve(stdout)));
+  });
+  return JSON.parse(output);
+}
+
+// The text screen the transcript shows at the end of its first `through`: what follows the last clear
+// before it, line by line with trailing blanks cut.
+export function screenAt(transcript, through) {
+  const end = transcript.indexOf(through);
+  if (end < 0) throw new Error(`the transcript never shows ${JSON.stringify(through)}`);
+  const before = transcript.slice(0, end + through.length);
+  const screen = before.slice(before.lastIndexOf('<clear>\n') + 1 > 0 ? before.lastIndexOf('<clear>\n') + 8 : 0);
+  return screen.split('\n').map((line) => line.trimEnd());
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Polls the canvas until it is the picture; the count of differing pixels it last showed otherwise.
+export async function canvasBecomes(page, pngFile, timeout = 10000) {
+  const until = Date.now() + timeout;
+  let differing;
+  do {
+    differing = await canvasDifference(page, pngFile);
+    if (differing === 0) return 0;
+    await sleep(50);
+  } while (Date.now() < until);
+  return differing;
+}
+
+// A new page of the site, its errors failing the test.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(url);
+  return page;
+}
+
+// Answers the set-up dialogue's three questions in the terminal, each once it is asked.
+export async function answerDialogue(page, sound, speed, level) {
+  await waitForPrompt(page, 'Do you require sound?');
+  await typeLine(page, sound);
+  await waitForPrompt(page, 'Please type in the required speed');
+  await typeLine(page, speed);
+  await waitForPrompt(page, 'difficulty level');
+  await typeLine(page, level);
 }
