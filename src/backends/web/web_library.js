@@ -17,13 +17,15 @@ mergeInto(LibraryManager.library, {
     oscillator: null,
     gain: null,
     silenceTimer: 0,
-    held: new Map(),
+    held: null,
     listeners: [],
     dataListener: null,
     tones: [],
 
     attach: function() {
       var page = Module['page'];
+      // The library's objects are written out as source: a Map must be made here.
+      GQ.held = new Map();
       GQ.channel = new MessageChannel();
       GQ.channel.port1.onmessage = function() {
         var next = GQ.hops.shift();
