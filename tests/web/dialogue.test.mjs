@@ -18,23 +18,6 @@ after(async () => {
   site.server.close();
 });
 
-// The clock lines and the play time come from the browser's clock, the transcript's from the scripted one.
-function withoutClock(lines) {
-  return lines.map((line) => line.replace(/^ (DATE|TIME): .*$/, ' $1: ...')
-                                 .replace(/\d\d minute\(s\) \d\d second\(s\)/, 'mm minute(s) ss second(s)'));
-}
-
-function trimmed(lines) {
-  const copy = [...lines];
-  while (copy.length > 0 && copy[copy.length - 1] === '') copy.pop();
-  return copy;
-}
-
-async function sameScreen(page, transcript, through) {
-  assert.deepEqual(withoutClock(trimmed(await web.terminalLines(page))),
-                   withoutClock(trimmed(web.screenAt(transcript, through))));
-}
-
 test('the questions, a level asked again and the closing message are the scripted texts', async () => {
   const lines = ['N', '500', '7', 'N', '500', '1', ''];
   const folder = await mkdtemp(path.join(tmpdir(), 'gq-web-'));
@@ -43,7 +26,7 @@ test('the questions, a level asked again and the closing message are the scripte
 
   const page = await web.openPage(browser, site.url);
   await web.waitForPrompt(page, 'Do you require sound?');
-  await sameScreen(page, scripted.transcript, 'Do you require sound? [Y/N]: ');
+  await web.sameScreen(page, scripted.transcript, 'Do you require sound? [Y/N]: ');
   await web.answerDialogue(page, 'N', '500', '7');
   await web.waitForPrompt(page, 'Do you require sound?');
   await web.answerDialogue(page, 'N', '500', '1');
@@ -51,7 +34,7 @@ test('the questions, a level asked again and the closing message are the scripte
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
   await page.keyboard.press('q');
   await web.waitForTerminal(page, 'Press enter to continue');
-  await sameScreen(page, scripted.transcript, 'Press enter to continue....\n');
+  await web.sameScreen(page, scripted.transcript, 'Press enter to continue....\n');
   await page.keyboard.press('Enter');
   assert.equal(await web.waitForEnd(page), 0);
   assert.deepEqual(page.errors, []);

@@ -125,6 +125,7 @@ export async function canvasDifference(page, pngFile) {
 export async function storedRecordFile(page) {
   return page.evaluate(async () => {
     const records = window.glimmerquakePage.records;
+    await window.glimmerquakePage.ready;
     await records.get('quarvel.dat');
     const bytes = records.files.get('quarvel.dat');
     return bytes ? Array.from(bytes) : null;
@@ -188,3 +189,34 @@ export async function answerDialogue(page, sound, speed, level) {
   await waitForPrompt(page, 'difficulty level');
   await typeLine(page, level);
 }
+
+// The clock lines and the play time come from the browser's clock, the transcript's from the scripted one.
+function withoutClock(lines) {
+  return lines.map((line) => line.replace(/^ (DATE|TIME): .*$/, ' $1: ...')
+                                 .replace(/\d\d minute\(s\) \d\d second\(s\)/, 'mm minute(s) ss second(s)'));
+}
+
+function trimmed(lines) {
+  const copy = [...lines];
+  while (copy.length > 0 && copy[copy.length - 1] === '') copy.pop();
+  return copy;
+}
+
+// The terminal shows the transcript's screen at the end of `through`, clock readings apart.
+export async function sameScreen(page, transcript, through) {
+  const {deepStrictEqual} = await import('node:assert');
+  deepStrictEqual(withoutClock(trimmed(await terminalLines(page))), withoutClock(trimmed(screenAt(transcript, through))));
+}
+
+// Plays a mission from the title menu: b, the hidden landing key A, Enter on the landing screen, q; then
+// the name for the table and Enter after the closing message.
+export async function playWinningMission(page, name) {
+  await waitForGraphics(page);
+  await canvasBecomes(page, path.join(docsDir, 'title-menu.png'));
+  await page.keyboard.type('bA\rq');
+  await waitForPrompt(page, 'Please type in your name');
+  await typeLine(page, name);
+  await waitForTerminal(page, 'Press enter to continue');
+}
+
+export const recordBytes = 1813;
