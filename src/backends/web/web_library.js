@@ -111,6 +111,16 @@ mergeInto(LibraryManager.library, {
         waiter(GQ.lines.shift());
       }
     },
+    // The page's log of what the speaker sounded, for its tests: a tone that goes on at a new pitch ends
+    // the one before it.
+    logTone: function(hz) {
+      var last = GQ.tones[GQ.tones.length - 1];
+      if (last && last.off === null) {
+        if (last.hz === hz) return;
+        last.off = performance.now();
+      }
+      GQ.tones.push({hz: hz, on: performance.now(), off: null});
+    },
     reread: function(path) {
       return Module['page'].records.get(path);
     },
@@ -164,15 +174,17 @@ mergeInto(LibraryManager.library, {
       GQ.gain.gain.value = 0;
       GQ.oscillator.connect(GQ.gain).connect(GQ.audio.destination);
       GQ.oscillator.start();
+      Module['page'].audio = {context: GQ.audio, oscillator: GQ.oscillator, gain: GQ.gain};
     }
     clearTimeout(GQ.silenceTimer);
     if (GQ.audio.state === 'suspended') GQ.audio.resume();
     var now = GQ.audio.currentTime;
+    GQ.logTone(hz);
     GQ.oscillator.frequency.setValueAtTime(hz, now);
     GQ.gain.gain.cancelScheduledValues(now);
     GQ.gain.gain.setValueAtTime(GQ.gain.gain.value, now);
     GQ.gain.gain.linearRampToValueAtTime(0.125, now + 0.0015);
-    GQ.tones.push({hz: hz, on: performance.now(), off: null});
+
   },
 
   gq_tone_off__deps: ['$GQ'],
