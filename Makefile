@@ -45,8 +45,8 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
 
-bench: build
-	bash bench/run-all.sh $(BUILD)
+bench: build web
+	GQ_WEB_BUILD=$(abspath $(WEB_BUILD)) bash bench/run-all.sh $(BUILD)
 
 # The Debian package, in $(BUILD)/packages/.
 package: build

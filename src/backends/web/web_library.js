@@ -21,6 +21,8 @@ mergeInto(LibraryManager.library, {
     listeners: [],
     dataListener: null,
     tones: [],
+    // How late each deadline's wait returned, in ms: the benchmarks read it.
+    pauses: [],
 
     attach: function() {
       var page = Module['page'];
@@ -37,6 +39,7 @@ mergeInto(LibraryManager.library, {
       GQ.listen(document, 'visibilitychange', GQ.wakeUp, false);
       GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
       page.tones = GQ.tones;
+      page.pauses = GQ.pauses;
     },
     listen: function(target, type, handler, capture) {
       target.addEventListener(type, handler, capture);
@@ -138,7 +141,12 @@ mergeInto(LibraryManager.library, {
 
   gq_sleep_until__deps: ['$GQ'],
   gq_sleep_until: function(deadline) {
-    return Asyncify.handleSleep(function(wakeUp) { GQ.sleepUntil(deadline, wakeUp); });
+    return Asyncify.handleSleep(function(wakeUp) {
+      GQ.sleepUntil(deadline, function() {
+        if (GQ.pauses.length < 100000) GQ.pauses.push(performance.now() - deadline);
+        wakeUp();
+      });
+    });
   },
 
   gq_hop__deps: ['$GQ'],
@@ -226,6 +234,8 @@ mergeInto(LibraryManager.library, {
         stringToUTF8(line, copy, size);
         wakeUp(copy);
       };
+      var page = Module['page'];
+      if (page.firstQuestionMs === undefined) page.firstQuestionMs = performance.now();
       if (GQ.lines.length > 0) {
         answer(GQ.lines.shift());
       } else {
