@@ -85,3 +85,23 @@ test('a loaded record file is the one the next run lists and adds to', async () 
   assert.deepEqual(stored, await readFile(table));
   await page.close();
 });
+
+test('a win the browser refuses to store is error 101 and leaves the stored file as it was', async () => {
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'N', '0', '0');
+  await web.answerDialogue(page, 'N', '20', '1');
+  const fresh = await web.storedRecordFile(page);
+  assert.equal(fresh.length, 7 * web.recordBytes);
+  // A full quota: the store refuses every write from here on.
+  await page.evaluate(() => {
+    window.glimmerquakePage.records.put = () => Promise.reject(new DOMException('full', 'QuotaExceededError'));
+  });
+  await web.waitForGraphics(page);
+  await page.keyboard.type('bA\rq');
+  await web.waitForPrompt(page, 'Please type in your name');
+  await web.typeLine(page, 'Ann');
+  assert.equal(await web.waitForEnd(page), 101);
+  assert.match((await web.terminalLines(page)).join('\n'), /Runtime error 101 at /);
+  assert.deepEqual(await web.storedRecordFile(page), fresh);
+  await page.close();
+});
