@@ -21,7 +21,7 @@ test: build web
 
 # The game in a browser: a static site in $(WEB_BUILD)/site/, built by Debian's emscripten.
 web: deps-web
-	bash tools/web-site.sh $(WEB_BUILD) $(JOBS)
+	bash tools/web-site.sh $(WEB_BUILD) $(JOBS) $(CMAKE_FLAGS)
 
 # Serves the site on this machine only; any static web server can serve the folder.
 web-serve: web

@@ -50,6 +50,13 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
   await web.sleep(500);
   const idle = await busyShare(page, 10);
   console.log(`idle title menu: main thread ${idle.percent.toFixed(3)} % busy over 10 s, ${idle.deadlineWaits} deadline waits`);
+  for (const key of ['c', 'x', 'Enter']) {
+    await page.keyboard.press(key);
+    await web.sleep(300);
+  }
+  const keyToCanvas = await page.evaluate(() => [...window.glimmerquakePage.keyToCanvas]);
+  console.log(`key to a changed canvas: ${keyToCanvas.map((ms) => ms.toFixed(1)).join(', ')} ms ` +
+              '(the credits page on c, the menu again after Enter)');
   await page.keyboard.press('b');
   await web.sleep(1500);
   const flight = await busyShare(page, 10);

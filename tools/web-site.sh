@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the browser's page into <build>/site/: the game compiled by Debian's emscripten, the page and
 # xterm.js from the committed package-lock.json (npm ci into <build>/npm/, which holds the tests' tools too).
-#   web-site.sh <build folder> [jobs]
+#   web-site.sh <build folder> [jobs] [cmake option...]
 set -euo pipefail
 
 build=${1:-build-web}
 jobs=${2:-$(nproc)}
+shift $(( $# < 2 ? $# : 2 ))
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # emcc runs on node and looks for its modules where Debian puts them.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-emcmake cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$build" -j "$jobs" --target glimmerquake
 
 npm_dir=$build/npm

@@ -23,6 +23,9 @@ mergeInto(LibraryManager.library, {
     tones: [],
     // How late each deadline's wait returned, in ms: the benchmarks read it.
     pauses: [],
+    // From a key press to the canvas's next change, in ms.
+    keyToCanvas: [],
+    keyAt: null,
 
     attach: function() {
       var page = Module['page'];
@@ -40,6 +43,7 @@ mergeInto(LibraryManager.library, {
       GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
       page.tones = GQ.tones;
       page.pauses = GQ.pauses;
+      page.keyToCanvas = GQ.keyToCanvas;
     },
     listen: function(target, type, handler, capture) {
       target.addEventListener(type, handler, capture);
@@ -87,6 +91,7 @@ mergeInto(LibraryManager.library, {
       var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
                          [event.code, event.key, modifiers]);
       if (answer === 2) Module['page'].toggleFullscreen();
+      GQ.keyAt = event.timeStamp;
       GQ.wakeUp();
     },
     // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
@@ -168,6 +173,10 @@ mergeInto(LibraryManager.library, {
   gq_canvas_put: function(pixels, x, y, width, height) {
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
     GQ.context.putImageData(image, 0, 0, x, y, width, height);
+    if (GQ.keyAt !== null && GQ.keyToCanvas.length < 10000) {
+      GQ.keyToCanvas.push(performance.now() - GQ.keyAt);
+      GQ.keyAt = null;
+    }
   },
 
   // One square-wave oscillator, faded in and out over 1.5 ms as on the desktop. The AudioContext is made
