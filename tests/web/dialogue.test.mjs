@@ -59,3 +59,25 @@ test('after the end, Play again starts a fresh run', async () => {
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+async function pressCtrlC(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+}
+
+test('Ctrl+C ends the run with code 130, in the terminal and on the canvas', async () => {
+  const page = await web.openPage(browser, site.url);
+  await web.waitForPrompt(page, 'Do you require sound?');
+  await pressCtrlC(page);
+  assert.equal(await web.waitForEnd(page), 130);
+
+  await page.click('#again');
+  await web.answerDialogue(page, 'N', '500', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await pressCtrlC(page);
+  assert.equal(await web.waitForEnd(page), 130);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

@@ -105,3 +105,19 @@ test('a win the browser refuses to store is error 101 and leaves the stored file
   assert.deepEqual(await web.storedRecordFile(page), fresh);
   await page.close();
 });
+
+test('a name beyond ASCII is stored in code page 437 as the desktop stores it', async () => {
+  const desktop = await mkdtemp(path.join(tmpdir(), 'gq-web-desktop-'));
+  const scripted = await web.scriptedPlay(desktop, 'bA\rq', ['N', '0', '0', 'N', '20', '1', 'Zoë Ça', '']);
+  const expected = await readFile(path.join(desktop, 'quarvel.dat'));
+
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'N', '0', '0');
+  await web.answerDialogue(page, 'N', '20', '1');
+  await web.playWinningMission(page, 'Zoë Ça');
+  await web.sameScreen(page, scripted.transcript, 'Press enter to continue....\n');
+  await page.keyboard.press('Enter');
+  assert.equal(await web.waitForEnd(page), 0);
+  assert.deepEqual(Buffer.from(await web.storedRecordFile(page)), expected);
+  await page.close();
+});

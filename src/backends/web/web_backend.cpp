@@ -24,7 +24,7 @@ void gq_tone_off();
 void gq_local_time(int* fields);
 int gq_console_write(const char* text, int length);
 void gq_console_clear();
-// The next line typed into the terminal, malloc'ed, without its line end.
+// The next line typed into the terminal, malloc'ed, without its line end; null once Ctrl+C was typed there.
 char* gq_console_read_line();
 void gq_end_program(int code);
 }
@@ -251,6 +251,9 @@ bool WebBackend::consoleClear() {
 
 std::optional<std::string> WebBackend::consoleReadLine() {
     char* line = gq_console_read_line();
+    if (line == nullptr) {
+        endProgram(webInterruptedExitCode);
+    }
     std::string text(line);
     std::free(line);
     return text;

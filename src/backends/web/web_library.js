@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     lines: [],
     typed: '',
     lineWaiter: null,
+    interrupted: false,
     audio: null,
     oscillator: null,
     gain: null,
@@ -103,6 +104,10 @@ mergeInto(LibraryManager.library, {
           term.write('\r\n');
           GQ.lines.push(GQ.typed);
           GQ.typed = '';
+        } else if (character === '\x03') {
+          // Ctrl+C in the terminal ends the run, as it does the desktop game in its terminal.
+          GQ.interrupted = true;
+          term.write('^C\r\n');
         } else if (character === '\x7f' || character === '\b') {
           if (GQ.typed.length > 0) {
             GQ.typed = Array.from(GQ.typed).slice(0, -1).join('');
@@ -113,10 +118,10 @@ mergeInto(LibraryManager.library, {
           term.write(character);
         }
       }
-      if (GQ.lines.length > 0 && GQ.lineWaiter) {
+      if ((GQ.lines.length > 0 || GQ.interrupted) && GQ.lineWaiter) {
         var waiter = GQ.lineWaiter;
         GQ.lineWaiter = null;
-        waiter(GQ.lines.shift());
+        waiter(GQ.interrupted ? null : GQ.lines.shift());
       }
     },
     // The page's log of what the speaker sounded, for its tests: a tone that goes on at a new pitch ends
@@ -238,6 +243,10 @@ mergeInto(LibraryManager.library, {
   gq_console_read_line: function() {
     return Asyncify.handleSleep(function(wakeUp) {
       var answer = function(line) {
+        if (line === null) {
+          wakeUp(0);
+          return;
+        }
         var size = lengthBytesUTF8(line) + 1;
         var copy = _malloc(size);
         stringToUTF8(line, copy, size);
@@ -245,7 +254,9 @@ mergeInto(LibraryManager.library, {
       };
       var page = Module['page'];
       if (page.firstQuestionMs === undefined) page.firstQuestionMs = performance.now();
-      if (GQ.lines.length > 0) {
+      if (GQ.interrupted) {
+        answer(null);
+      } else if (GQ.lines.length > 0) {
         answer(GQ.lines.shift());
       } else {
         GQ.lineWaiter = answer;
