@@ -1,5 +1,6 @@
 // The page's canvas, pixel for pixel, against what the scripted back end draws for the same keys: the
-// title menu (the README's picture), the two information pages, a landing and a crash.
+// title menu (the README's picture), the two information pages, a flight's first ticks, a landing and a
+// crash.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp} from 'node:fs/promises';
@@ -40,13 +41,16 @@ const scenes = [
   {name: 'instructions page', level: '1', keys: 'i', later: 'x\rq'},
   {name: 'landing screen', level: '1', keys: 'bA', later: '\rq'},
   {name: 'crash screen', level: '2', keys: 'bC', later: '\rq'},
+  // A flight's ticks at speed 500 pause 500 ms each, showing the craft: the first and the third.
+  {name: "flight's first tick", level: '1', keys: 'b', later: 'qq', atPause: {ms: 500, n: 1}},
+  {name: "flight's third tick", level: '1', keys: 'b', later: 'qq', atPause: {ms: 500, n: 3}},
 ];
 
 for (const scene of scenes) {
   test(`the ${scene.name} is what the scripted game draws`, async () => {
     const folder = await mkdtemp(path.join(tmpdir(), 'gq-web-'));
     const png = path.join(folder, 'expected.png');
-    await web.scriptedPlay(folder, scene.keys, ['N', '500', scene.level, ''], {png, laterKeys: scene.later});
+    await web.scriptedPlay(folder, scene.keys, ['N', '500', scene.level, ''], {png, laterKeys: scene.later, atPause: scene.atPause});
     const page = await atTitleMenu(scene.level);
     assert.equal(await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png')), 0);
     await page.keyboard.type(scene.keys);

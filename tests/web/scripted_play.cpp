@@ -4,10 +4,12 @@
 //   scripted_play <folder> <keys> <line>...
 // With --picture <png> <later keys> before the folder, the screen is saved as the PNG once every key of
 // <keys> has been read and the game waits for the next one (it reads a key, or has tested for one 200
-// times); the later keys come after that.
+// times); the later keys come after that. With --picture-at-pause <png> <later keys> <ms> <n> instead, it
+// is saved as the game starts its n-th pause of ms milliseconds (what a flight's tick shows).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -40,16 +42,24 @@ class Camera : public ScriptedBackend {
     std::string picturePath;
     std::string laterKeys;
     std::size_t keysBefore = 0;
+    uint16_t pictureAtPauseMs = 0;
+    int pictureAtPause = 0;
 
     bool keyWaiting() override {
         if (keysRead_ >= keysBefore) {
             ++testsSinceLastKey_;
         }
-        takePictureWhenDue(testsSinceLastKey_ >= waitingTests);
+        takePictureWhenDue(pictureAtPause == 0 && testsSinceLastKey_ >= waitingTests);
         return ScriptedBackend::keyWaiting();
     }
+    void pauseMs(uint16_t ms) override {
+        if (pictureAtPause > 0 && ms == pictureAtPauseMs) {
+            takePictureWhenDue(++pausesOfLength_ == pictureAtPause);
+        }
+        ScriptedBackend::pauseMs(ms);
+    }
     uint8_t readKey() override {
-        takePictureWhenDue(keysRead_ >= keysBefore);
+        takePictureWhenDue(pictureAtPause == 0 && keysRead_ >= keysBefore);
         ++keysRead_;
         return ScriptedBackend::readKey();
     }
@@ -68,6 +78,7 @@ class Camera : public ScriptedBackend {
 
     std::size_t keysRead_ = 0;
     int testsSinceLastKey_ = 0;
+    int pausesOfLength_ = 0;
 };
 
 } // namespace
@@ -79,10 +90,17 @@ int main(int argc, char** argv) {
         backend.picturePath = argv[2];
         backend.laterKeys = argv[3];
         first = 4;
+    } else if (argc > 5 && std::string_view(argv[1]) == "--picture-at-pause") {
+        backend.picturePath = argv[2];
+        backend.laterKeys = argv[3];
+        backend.pictureAtPauseMs = static_cast<uint16_t>(std::atoi(argv[4]));
+        backend.pictureAtPause = std::atoi(argv[5]);
+        first = 6;
     }
     if (argc < first + 2 || chdir(argv[first]) != 0) {
-        std::fprintf(stderr,
-                     "usage: scripted_play [--picture <png> <later keys>] <folder> <keys> <line>...\n");
+        std::fprintf(stderr, "usage: scripted_play [--picture <png> <later keys> | --picture-at-pause <png> "
+                             "<later keys> <ms> <n>] "
+                             "<folder> <keys> <line>...\n");
         return 64;
     }
     backend.keysBefore = std::string_view(argv[first + 1]).size();

@@ -134,10 +134,17 @@ export async function storedRecordFile(page) {
 
 // The same game on the scripted back end in a folder of its own (the desktop's record file is written
 // there): its transcript and tones; with `picture`, the screen where the game waits for the first key
-// after `keys` is saved to picture.png, and picture.laterKeys follow.
+// after `keys` (or, with picture.atPause = {ms, n}, starts its n-th pause of ms) is saved to picture.png,
+// and picture.laterKeys follow.
 export async function scriptedPlay(folder, keys, lines, picture = null) {
   const {execFile} = await import('node:child_process');
-  const args = picture ? ['--picture', picture.png, picture.laterKeys, folder, keys, ...lines] : [folder, keys, ...lines];
+  let args = [folder, keys, ...lines];
+  if (picture && picture.atPause) {
+    args = ['--picture-at-pause', picture.png, picture.laterKeys, String(picture.atPause.ms), String(picture.atPause.n),
+            ...args];
+  } else if (picture) {
+    args = ['--picture', picture.png, picture.laterKeys, ...args];
+  }
   const output = await new Promise((resolve, reject) => {
     execFile(process.env.GQ_SCRIPTED_PLAY, args, (error, stdout) => (error ? reject(error) : resolve(stdout)));
   });

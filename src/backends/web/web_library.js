@@ -86,7 +86,9 @@ mergeInto(LibraryManager.library, {
     },
     keyDown: function(event) {
       if (!GQ.graphics) return;
+      // The game has the keys: no browser shortcut, no scrolling, and nothing reaches the hidden terminal.
       event.preventDefault();
+      event.stopPropagation();
       var modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
                       (event.getModifierState('NumLock') ? 8 : 0) | (event.repeat ? 16 : 0);
       var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
