@@ -53,8 +53,10 @@ test('two pages at the name prompt both keep their wins', async () => {
   const stored = Buffer.from(await web.storedRecordFile(first));
   assert.equal(stored.length, 9 * web.recordBytes);
   assert.ok(stored.equals(annFirst) || stored.equals(beaFirst), 'the stored file holds both wins, one after the other');
-  const listed = (await web.terminalLines(second)).join('\n');
-  assert.match(listed, /Ann/);
-  assert.match(listed, /Bea/);
+  // The page that wrote last lists both names; the other lists the table as it found it, with its own.
+  const listings = [(await web.terminalLines(first)).join('\n'), (await web.terminalLines(second)).join('\n')];
+  assert.match(listings[0], /Ann/);
+  assert.match(listings[1], /Bea/);
+  assert.ok(listings.some((listed) => /Ann/.test(listed) && /Bea/.test(listed)), listings.join('\n----\n'));
   assert.deepEqual([...first.errors, ...second.errors], []);
 });
