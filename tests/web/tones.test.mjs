@@ -18,8 +18,10 @@ after(async () => {
   site.server.close();
 });
 
-// A tone may start and end a few milliseconds late on a busy machine; pitches are exact.
-const lengthSlackMs = 15;
+// Pitches are exact. A tone never ends early (its pause never does), to the browser clock's grain; a busy
+// machine may end it late, which the benchmarks measure, so only a tone left far too long fails here.
+const earlyGrainMs = 1;
+const lateLimitMs = 100;
 
 test('a landing sounds the scripted tones on the page oscillator', async () => {
   const folder = await mkdtemp(path.join(tmpdir(), 'gq-web-'));
@@ -42,7 +44,8 @@ test('a landing sounds the scripted tones on the page oscillator', async () => {
   played.tones.forEach((tone, i) => {
     const want = scripted.tones[i].endMs - scripted.tones[i].startMs;
     const got = tone.off - tone.on;
-    assert.ok(Math.abs(got - want) <= lengthSlackMs, `tone ${i} at ${tone.hz} Hz lasted ${got} ms, not ${want} ms`);
+    assert.ok(got >= want - earlyGrainMs && got <= want + lateLimitMs,
+              `tone ${i} at ${tone.hz} Hz lasted ${got} ms, not ${want} ms`);
   });
   assert.deepEqual(page.errors, []);
   await page.close();
