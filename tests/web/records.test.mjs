@@ -121,3 +121,31 @@ test('a name beyond ASCII is stored in code page 437 as the desktop stores it', 
   assert.deepEqual(Buffer.from(await web.storedRecordFile(page)), expected);
   await page.close();
 });
+
+// What leaving the page would do: true when the page asks first.
+async function leavingAsks(page) {
+  return page.evaluate(() => {
+    const leaving = new Event('beforeunload', {cancelable: true});
+    window.dispatchEvent(leaving);
+    return leaving.defaultPrevented;
+  });
+}
+
+test('leaving the page asks first while a win is not yet recorded', async () => {
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'N', '20', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  assert.equal(await leavingAsks(page), false);
+  await page.keyboard.type('bA\r');
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  assert.equal(await leavingAsks(page), true);
+  await page.keyboard.press('q');
+  await web.waitForPrompt(page, 'Please type in your name');
+  await web.typeLine(page, 'Ann');
+  await web.waitForTerminal(page, 'Press enter to continue');
+  await page.keyboard.press('Enter');
+  await web.waitForEnd(page);
+  assert.equal(await leavingAsks(page), false);
+  await page.close();
+});

@@ -60,3 +60,15 @@ test('without sound the page never makes an AudioContext', async () => {
   assert.deepEqual(await page.evaluate(() => window.glimmerquakePage.tones), []);
   await page.close();
 });
+
+test('with sound the AudioContext is made at the first key after the answers, before any tone', async () => {
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'Y', '500', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  assert.equal(await page.evaluate(() => window.glimmerquakePage.audio), undefined);
+  await page.keyboard.press('c');
+  assert.equal(await page.evaluate(() => window.glimmerquakePage.audio.oscillator.type), 'square');
+  assert.deepEqual(await page.evaluate(() => window.glimmerquakePage.tones), []);
+  await page.close();
+});

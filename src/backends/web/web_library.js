@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     typed: '',
     lineWaiter: null,
     interrupted: false,
+    ended: false,
     audio: null,
     oscillator: null,
     gain: null,
@@ -41,6 +42,7 @@ mergeInto(LibraryManager.library, {
       GQ.listen(window, 'keydown', GQ.keyDown, true);
       GQ.listen(window, 'resize', GQ.wakeUp, false);
       GQ.listen(document, 'visibilitychange', GQ.wakeUp, false);
+      GQ.listen(window, 'beforeunload', GQ.beforeUnload, false);
       GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
       page.tones = GQ.tones;
       page.pauses = GQ.pauses;
@@ -59,6 +61,25 @@ mergeInto(LibraryManager.library, {
       clearTimeout(GQ.wakeTimer);
       clearTimeout(GQ.silenceTimer);
       if (GQ.audio) GQ.audio.close();
+    },
+    beforeUnload: function(event) {
+      if (!GQ.ended && _gq_win_unrecorded()) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
+    },
+    // One square-wave oscillator behind a gain that fades it in and out.
+    startAudio: function() {
+      GQ.audio = new AudioContext({latencyHint: 'interactive'});
+      GQ.oscillator = GQ.audio.createOscillator();
+      GQ.oscillator.type = 'square';
+      GQ.gain = GQ.audio.createGain();
+      GQ.gain.gain.value = 0;
+      GQ.oscillator.connect(GQ.gain).connect(GQ.audio.destination);
+      GQ.oscillator.start();
+      Module['page'].audio = {context: GQ.audio, oscillator: GQ.oscillator, gain: GQ.gain};
+      // Resting until the first tone: the context is running by then, and the tone starts on time.
+      GQ.silenceTimer = setTimeout(function() { GQ.audio.suspend(); }, 2000);
     },
     wakeUp: function() {
       var wake = GQ.wake;
@@ -94,6 +115,7 @@ mergeInto(LibraryManager.library, {
       var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
                          [event.code, event.key, modifiers]);
       if (answer === 2) Module['page'].toggleFullscreen();
+      if (!GQ.audio && _gq_sound_wanted()) GQ.startAudio();
       GQ.keyAt = event.timeStamp;
       GQ.wakeUp();
     },
@@ -186,20 +208,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // One square-wave oscillator, faded in and out over 1.5 ms as on the desktop. The AudioContext is made
-  // at the first tone (after the player's keys), so a game without sound never makes one.
+  // The speaker, faded in and out over 1.5 ms as on the desktop. Its AudioContext is made at the first
+  // key after the player asked for sound (or, failing that, at the first tone), never without sound.
   gq_tone_on__deps: ['$GQ'],
   gq_tone_on: function(hz) {
-    if (!GQ.audio) {
-      GQ.audio = new AudioContext({latencyHint: 'interactive'});
-      GQ.oscillator = GQ.audio.createOscillator();
-      GQ.oscillator.type = 'square';
-      GQ.gain = GQ.audio.createGain();
-      GQ.gain.gain.value = 0;
-      GQ.oscillator.connect(GQ.gain).connect(GQ.audio.destination);
-      GQ.oscillator.start();
-      Module['page'].audio = {context: GQ.audio, oscillator: GQ.oscillator, gain: GQ.gain};
-    }
+    if (!GQ.audio) GQ.startAudio();
     clearTimeout(GQ.silenceTimer);
     if (GQ.audio.state === 'suspended') GQ.audio.resume();
     var now = GQ.audio.currentTime;
@@ -270,6 +283,7 @@ mergeInto(LibraryManager.library, {
   gq_end_program__deps: ['$GQ'],
   gq_end_program: function(code) {
     return Asyncify.handleSleep(function() {
+      GQ.ended = true;
       GQ.detach();
       Module['page'].programEnded(code);
     });
