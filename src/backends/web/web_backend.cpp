@@ -2,7 +2,6 @@
 #include "backends/web/web_backend.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "machine/backend/program_end.h"
 #include "machine/screen/framebuffer.h"
