@@ -5,8 +5,10 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 100000
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8015
 
-.PHONY: run test test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
+.PHONY: web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -14,19 +16,28 @@ run: configure-game
 	cmake --build $(BUILD) -j $(JOBS) --target glimmerquake
 	./$(BUILD)/glimmerquake
 
-test: build
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The game in a browser: a static site in $(WEB_BUILD)/site/, built by Debian's emscripten.
+web: deps-web
+	bash tools/web-site.sh $(WEB_BUILD) $(JOBS) $(CMAKE_FLAGS)
+
+# Serves the site on this machine only; any static web server can serve the folder.
+web-serve: web
+	@echo "Glimmerquake: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The game and machine tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	$(MAKE) build BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DGQ_SANITIZE=ON $(CMAKE_FLAGS)"
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE 'real|release'
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE 'real|release|web'
 
 # The whole project built with clang, and the game and machine tests run from that build.
 test-clang: deps
 	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build build-clang -j $(JOBS)
-	cd build-clang && ctest --output-on-failure -j $(JOBS) -LE 'real|release'
+	cd build-clang && ctest --output-on-failure -j $(JOBS) -LE 'real|release|web'
 
 # The libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each run for FUZZ_RUNS inputs.
 fuzz: deps
@@ -34,8 +45,8 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
 
-bench: build
-	bash bench/run-all.sh $(BUILD)
+bench: build web
+	GQ_WEB_BUILD=$(abspath $(WEB_BUILD)) bash bench/run-all.sh $(BUILD)
 
 # The Debian package, in $(BUILD)/packages/: dpkg-buildpackage on a copy of the sources, in the player's
 # configuration (no test tool needed). A Debian build machine runs debian/rules with the game's tests.
@@ -58,11 +69,14 @@ install: configure-game
 deps:
 	bash tools/install-deps.sh test
 
+deps-web:
+	bash tools/install-deps.sh web
+
 deps-game:
 	bash tools/install-deps.sh game
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGQ_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGQ_BUILD_TESTS=ON -DGQ_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
 
 configure-game: deps-game
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \

@@ -3,20 +3,26 @@
 # either it names the packages to install as root and fails):
 #   install-deps.sh game      what building and playing the game needs
 #   install-deps.sh package   that, and what building the Debian package needs (`make package`)
+#   install-deps.sh web       what building the browser's page needs: emscripten, node and npm
 #   install-deps.sh test      all that, and what the tests, the benchmarks and the package checks need
+#                             (the page's tests run in Debian's chromium)
 set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev libgif-dev)
 package_packages=(build-essential dpkg-dev debhelper file)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian
-               clang libclang-rt-14-dev graphviz xdg-user-dirs)
+               clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3)
+web_packages=(emscripten nodejs cmake make python3)
+# A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null || web_packages+=(npm)
 
 case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;
   package) packages=("${game_packages[@]}" "${package_packages[@]}") ;;
-  test) packages=("${game_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 game|package|test" >&2; exit 64 ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${game_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 game|package|web|test" >&2; exit 64 ;;
 esac
 
 missing=()

@@ -1,6 +1,8 @@
 // The PC keyboard codes of what the window receives (see key_codes.h).
 #include "backends/sdl/key_codes.h"
 
+#include "host/input/pc_keys.h"
+
 namespace {
 
 constexpr uint8_t enterCode = 13;
@@ -9,67 +11,21 @@ KeyTranslation queued(uint8_t code) { return {KeyAction::queue, {code, 0}, 1}; }
 
 KeyTranslation extended(uint8_t scanCode) { return {KeyAction::queue, {0, scanCode}, 2}; }
 
-// The PC scan codes of the keys that have no character; 0 for any other key.
+// The PC scan codes of the keys that have no character, by SDL's names of them (the PC's names, as the
+// browser's page uses too); 0 for any other key.
 uint8_t cursorOrFunctionScanCode(SDL_Scancode scancode) {
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-        return static_cast<uint8_t>(59 + (scancode - SDL_SCANCODE_F1));
-    }
-    switch (scancode) {
-    case SDL_SCANCODE_F11:
-        return 133;
-    case SDL_SCANCODE_F12:
-        return 134;
-    case SDL_SCANCODE_HOME:
-        return 71;
-    case SDL_SCANCODE_UP:
-        return 72;
-    case SDL_SCANCODE_PAGEUP:
-        return 73;
-    case SDL_SCANCODE_LEFT:
-        return 75;
-    case SDL_SCANCODE_RIGHT:
-        return 77;
-    case SDL_SCANCODE_END:
-        return 79;
-    case SDL_SCANCODE_DOWN:
-        return 80;
-    case SDL_SCANCODE_PAGEDOWN:
-        return 81;
-    case SDL_SCANCODE_INSERT:
-        return 82;
-    case SDL_SCANCODE_DELETE:
-        return 83;
-    default:
-        return 0;
-    }
+    return pcScanCodeOfKey(SDL_GetScancodeName(scancode));
 }
 
 // With NumLock off the keypad is a second set of cursor keys; with it on, its digits arrive as text.
+// SDL names the keypad's keys "Keypad 7", "Keypad .".
 uint8_t keypadScanCode(SDL_Scancode scancode) {
-    switch (scancode) {
-    case SDL_SCANCODE_KP_7:
-        return 71;
-    case SDL_SCANCODE_KP_8:
-        return 72;
-    case SDL_SCANCODE_KP_9:
-        return 73;
-    case SDL_SCANCODE_KP_4:
-        return 75;
-    case SDL_SCANCODE_KP_6:
-        return 77;
-    case SDL_SCANCODE_KP_1:
-        return 79;
-    case SDL_SCANCODE_KP_2:
-        return 80;
-    case SDL_SCANCODE_KP_3:
-        return 81;
-    case SDL_SCANCODE_KP_0:
-        return 82;
-    case SDL_SCANCODE_KP_PERIOD:
-        return 83;
-    default:
+    constexpr std::string_view keypad = "Keypad ";
+    const std::string_view name = SDL_GetScancodeName(scancode);
+    if (name.size() != keypad.size() + 1 || !name.starts_with(keypad)) {
         return 0;
     }
+    return pcScanCodeOfKey(keypadCursorKey(name.back()));
 }
 
 uint8_t controlKeyCode(SDL_Keycode key) {

@@ -1,0 +1,348 @@
+// What the web back end asks of its page: the canvas and its keys, the waits, the speaker, the xterm.js
+// console and its line editor, and the record files under the browser's locks. The page hands in
+// Module.page = {canvas, term, records, showScreen(graphics), programEnded(code)}.
+mergeInto(LibraryManager.library, {
+  $GQ__postset: 'GQ.attach();',
+  $GQ: {
+    wake: null,
+    wakeTimer: 0,
+    hops: [],
+    channel: null,
+    graphics: false,
+    context: null,
+    lines: [],
+    typed: '',
+    lineWaiter: null,
+    interrupted: false,
+    ended: false,
+    audio: null,
+    oscillator: null,
+    gain: null,
+    silenceTimer: 0,
+    held: null,
+    listeners: [],
+    dataListener: null,
+    tones: [],
+    // How late each deadline's wait returned, in ms: the benchmarks read it.
+    pauses: [],
+    // From a key press to the canvas's next change, in ms.
+    keyToCanvas: [],
+    keyAt: null,
+
+    attach: function() {
+      var page = Module['page'];
+      // The library's objects are written out as source: a Map must be made here.
+      GQ.held = new Map();
+      GQ.channel = new MessageChannel();
+      GQ.channel.port1.onmessage = function() {
+        var next = GQ.hops.shift();
+        if (next) next();
+      };
+      GQ.context = page.canvas.getContext('2d', {alpha: false});
+      GQ.listen(window, 'keydown', GQ.keyDown, true);
+      GQ.listen(window, 'resize', GQ.wakeUp, false);
+      GQ.listen(document, 'visibilitychange', GQ.wakeUp, false);
+      GQ.listen(window, 'beforeunload', GQ.beforeUnload, false);
+      GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
+      page.tones = GQ.tones;
+      page.pauses = GQ.pauses;
+      page.keyToCanvas = GQ.keyToCanvas;
+    },
+    listen: function(target, type, handler, capture) {
+      target.addEventListener(type, handler, capture);
+      GQ.listeners.push(function() { target.removeEventListener(type, handler, capture); });
+    },
+    detach: function() {
+      GQ.listeners.forEach(function(remove) { remove(); });
+      GQ.listeners = [];
+      if (GQ.dataListener) GQ.dataListener.dispose();
+      GQ.held.forEach(function(release) { release(); });
+      GQ.held.clear();
+      clearTimeout(GQ.wakeTimer);
+      clearTimeout(GQ.silenceTimer);
+      if (GQ.audio) GQ.audio.close();
+    },
+    beforeUnload: function(event) {
+      if (!GQ.ended && _gq_win_unrecorded()) {
+        event.preventDefault();
+        event.returnValue = '';
+      }
+    },
+    // One square-wave oscillator behind a gain that fades it in and out.
+    startAudio: function() {
+      GQ.audio = new AudioContext({latencyHint: 'interactive'});
+      GQ.oscillator = GQ.audio.createOscillator();
+      GQ.oscillator.type = 'square';
+      GQ.gain = GQ.audio.createGain();
+      GQ.gain.gain.value = 0;
+      GQ.oscillator.connect(GQ.gain).connect(GQ.audio.destination);
+      GQ.oscillator.start();
+      Module['page'].audio = {context: GQ.audio, oscillator: GQ.oscillator, gain: GQ.gain};
+      // Resting until the first tone: the context is running by then, and the tone starts on time.
+      GQ.silenceTimer = setTimeout(function() { GQ.audio.suspend(); }, 2000);
+    },
+    wakeUp: function() {
+      var wake = GQ.wake;
+      if (wake) {
+        GQ.wake = null;
+        clearTimeout(GQ.wakeTimer);
+        wake();
+      }
+    },
+    hop: function(then) {
+      GQ.hops.push(then);
+      GQ.channel.port2.postMessage(0);
+    },
+    // A timer for the far part of the wait, which the browser may fire a few milliseconds late; message
+    // hops, which it runs at once, for the rest.
+    sleepUntil: function(deadline, then) {
+      var left = deadline - performance.now();
+      if (left > 4) {
+        setTimeout(function() { GQ.sleepUntil(deadline, then); }, left - 4);
+      } else if (left > 0) {
+        GQ.hop(function() { GQ.sleepUntil(deadline, then); });
+      } else {
+        then();
+      }
+    },
+    keyDown: function(event) {
+      if (!GQ.graphics) return;
+      // The game has the keys: no browser shortcut, no scrolling, and nothing reaches the hidden terminal.
+      event.preventDefault();
+      event.stopPropagation();
+      var modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
+                      (event.getModifierState('NumLock') ? 8 : 0) | (event.repeat ? 16 : 0);
+      var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
+                         [event.code, event.key, modifiers]);
+      if (answer === 2) Module['page'].toggleFullscreen();
+      if (!GQ.audio && _gq_sound_wanted()) GQ.startAudio();
+      GQ.keyAt = event.timeStamp;
+      GQ.wakeUp();
+    },
+    // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
+    typedIntoTerminal: function(data) {
+      var term = Module['page'].term;
+      if (data.charAt(0) === '\x1b') return;
+      for (var character of data) {
+        if (character === '\r' || character === '\n') {
+          term.write('\r\n');
+          GQ.lines.push(GQ.typed);
+          GQ.typed = '';
+        } else if (character === '\x03') {
+          // Ctrl+C in the terminal ends the run, as it does the desktop game in its terminal.
+          GQ.interrupted = true;
+          term.write('^C\r\n');
+        } else if (character === '\x7f' || character === '\b') {
+          if (GQ.typed.length > 0) {
+            GQ.typed = Array.from(GQ.typed).slice(0, -1).join('');
+            term.write('\b \b');
+          }
+        } else if (character >= ' ') {
+          GQ.typed += character;
+          term.write(character);
+        }
+      }
+      if ((GQ.lines.length > 0 || GQ.interrupted) && GQ.lineWaiter) {
+        var waiter = GQ.lineWaiter;
+        GQ.lineWaiter = null;
+        waiter(GQ.interrupted ? null : GQ.lines.shift());
+      }
+    },
+    // The page's log of what the speaker sounded, for its tests: a tone that goes on at a new pitch ends
+    // the one before it.
+    logTone: function(hz) {
+      var last = GQ.tones[GQ.tones.length - 1];
+      if (last && last.off === null) {
+        if (last.hz === hz) return;
+        last.off = performance.now();
+      }
+      GQ.tones.push({hz: hz, on: performance.now(), off: null});
+    },
+    reread: function(path) {
+      return Module['page'].records.get(path);
+    },
+  },
+
+  gq_now_ms: function() { return performance.now(); },
+
+  gq_wait_for_events__deps: ['$GQ'],
+  gq_wait_for_events: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      GQ.wake = wakeUp;
+      if (ms >= 0) GQ.wakeTimer = setTimeout(GQ.wakeUp, ms);
+    });
+  },
+
+  gq_sleep_until__deps: ['$GQ'],
+  gq_sleep_until: function(deadline) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      GQ.sleepUntil(deadline, function() {
+        if (GQ.pauses.length < 100000) GQ.pauses.push(performance.now() - deadline);
+        wakeUp();
+      });
+    });
+  },
+
+  gq_hop__deps: ['$GQ'],
+  gq_hop: function() {
+    return Asyncify.handleSleep(function(wakeUp) { GQ.hop(wakeUp); });
+  },
+
+  gq_screen_shown__deps: ['$GQ'],
+  gq_screen_shown: function(graphics) {
+    GQ.graphics = graphics !== 0;
+    if (!GQ.graphics) {
+      // What was typed while the canvas had the keys is no answer to the next question.
+      GQ.lines = [];
+    }
+    Module['page'].showScreen(GQ.graphics);
+  },
+
+  gq_canvas_put__deps: ['$GQ'],
+  gq_canvas_put: function(pixels, x, y, width, height) {
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+    GQ.context.putImageData(image, 0, 0, x, y, width, height);
+    if (GQ.keyAt !== null && GQ.keyToCanvas.length < 10000) {
+      GQ.keyToCanvas.push(performance.now() - GQ.keyAt);
+      GQ.keyAt = null;
+    }
+  },
+
+  // The speaker, faded in and out over 1.5 ms as on the desktop. Its AudioContext is made at the first
+  // key after the player asked for sound (or, failing that, at the first tone), never without sound.
+  gq_tone_on__deps: ['$GQ'],
+  gq_tone_on: function(hz) {
+    if (!GQ.audio) GQ.startAudio();
+    clearTimeout(GQ.silenceTimer);
+    if (GQ.audio.state === 'suspended') GQ.audio.resume();
+    var now = GQ.audio.currentTime;
+    GQ.logTone(hz);
+    GQ.oscillator.frequency.setValueAtTime(hz, now);
+    GQ.gain.gain.cancelScheduledValues(now);
+    GQ.gain.gain.setValueAtTime(GQ.gain.gain.value, now);
+    GQ.gain.gain.linearRampToValueAtTime(0.125, now + 0.0015);
+
+  },
+
+  gq_tone_off__deps: ['$GQ'],
+  gq_tone_off: function() {
+    if (!GQ.audio) return;
+    var now = GQ.audio.currentTime;
+    GQ.gain.gain.cancelScheduledValues(now);
+    GQ.gain.gain.setValueAtTime(GQ.gain.gain.value, now);
+    GQ.gain.gain.linearRampToValueAtTime(0, now + 0.0015);
+    var last = GQ.tones[GQ.tones.length - 1];
+    if (last && last.off === null) last.off = performance.now();
+    clearTimeout(GQ.silenceTimer);
+    // A silent speaker costs the machine nothing once its context rests.
+    GQ.silenceTimer = setTimeout(function() { GQ.audio.suspend(); }, 2000);
+  },
+
+  gq_local_time: function(fields) {
+    var now = new Date();
+    var values = [now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getDay(), now.getHours(),
+                  now.getMinutes(), now.getSeconds(), Math.floor(now.getMilliseconds() / 10)];
+    for (var i = 0; i < values.length; i++) HEAP32[(fields >> 2) + i] = values[i];
+  },
+
+  gq_console_write: function(text, length) {
+    Module['page'].term.write(HEAPU8.slice(text, text + length));
+    return 0;
+  },
+
+  gq_console_clear: function() {
+    Module['page'].term.write('\x1b[2J\x1b[3J\x1b[H');
+  },
+
+  gq_console_read_line__deps: ['$GQ'],
+  gq_console_read_line: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var answer = function(line) {
+        if (line === null) {
+          wakeUp(0);
+          return;
+        }
+        var size = lengthBytesUTF8(line) + 1;
+        var copy = _malloc(size);
+        stringToUTF8(line, copy, size);
+        wakeUp(copy);
+      };
+      var page = Module['page'];
+      if (page.firstQuestionMs === undefined) page.firstQuestionMs = performance.now();
+      if (GQ.interrupted) {
+        answer(null);
+      } else if (GQ.lines.length > 0) {
+        answer(GQ.lines.shift());
+      } else {
+        GQ.lineWaiter = answer;
+        Module['page'].term.focus();
+      }
+    });
+  },
+
+  gq_end_program__deps: ['$GQ'],
+  gq_end_program: function(code) {
+    return Asyncify.handleSleep(function() {
+      GQ.ended = true;
+      GQ.detach();
+      Module['page'].programEnded(code);
+    });
+  },
+
+  // ---- Record files: the page's copy, and the stored one in IndexedDB ----
+
+  gq_file_length: function(path) {
+    var bytes = Module['page'].records.files.get(UTF8ToString(path));
+    return bytes ? bytes.length : -1;
+  },
+
+  gq_file_read: function(path, offset, target, count) {
+    var bytes = Module['page'].records.files.get(UTF8ToString(path)) || new Uint8Array(0);
+    var part = bytes.subarray(Math.min(offset, bytes.length), Math.min(offset + count, bytes.length));
+    HEAPU8.set(part, target);
+    return part.length;
+  },
+
+  gq_file_lock__deps: ['$GQ'],
+  gq_file_lock: function(handle, path, exclusive) {
+    var name = UTF8ToString(path);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var previous = GQ.held.get(handle);
+      if (previous) {
+        GQ.held.delete(handle);
+        previous();
+      }
+      var locked = function() {
+        GQ.reread(name).then(function() { wakeUp(0); }, function() { wakeUp(1); });
+      };
+      if (!navigator.locks) {
+        locked();
+        return;
+      }
+      navigator.locks.request(Module['page'].records.lockName(name), {mode: exclusive ? 'exclusive' : 'shared'},
+                              function() {
+                                return new Promise(function(release) {
+                                  GQ.held.set(handle, release);
+                                  locked();
+                                });
+                              });
+    });
+  },
+
+  gq_file_unlock__deps: ['$GQ'],
+  gq_file_unlock: function(handle) {
+    var release = GQ.held.get(handle);
+    if (release) {
+      GQ.held.delete(handle);
+      release();
+    }
+  },
+
+  gq_file_store: function(path, bytes, count) {
+    var name = UTF8ToString(path);
+    var copy = HEAPU8.slice(bytes, bytes + count);
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].records.put(name, copy).then(function() { wakeUp(0); }, function() { wakeUp(1); });
+    });
+  },
+});
