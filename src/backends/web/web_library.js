@@ -136,12 +136,17 @@ mergeInto(LibraryManager.library, {
       var pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
       return pads.filter(function(pad) { return pad && pad.connected && pad.mapping === 'standard'; });
     },
-    // A pad plugged in or pulled out, or the canvas shown or hidden: the pads are looked at once a frame
-    // while one is plugged in and the canvas has the keys, and never otherwise, so an idle page without
-    // a pad rests.
+    // A pad plugged in or pulled out.
     padsChanged: function() {
       if (GQ.ended) return;
       var pads = GQ.standardPads();
+      var queued = GQ.padsGone(pads);
+      GQ.lookAtPadsWhenWanted(pads);
+      // Last: the game may run on from here to its next wait.
+      if (queued) GQ.wakeUp();
+    },
+    // Tells the game of the pads it was shown that are gone; true when that put a key into its queue.
+    padsGone: function(pads) {
       var present = new Set(pads.map(function(pad) { return pad.index; }));
       var queued = false;
       GQ.padsSeen.forEach(function(index) {
@@ -150,8 +155,12 @@ mergeInto(LibraryManager.library, {
           queued = _gq_pad_unplugged(index) !== 0 || queued;
         }
       });
-      if (queued) GQ.wakeUp();
-      var wanted = GQ.graphics && pads.length > 0;
+      return queued;
+    },
+    // The pads are looked at once a frame while one is plugged in and the canvas has the keys, and never
+    // otherwise, so an idle page without a pad rests.
+    lookAtPadsWhenWanted: function(pads) {
+      var wanted = !GQ.ended && GQ.graphics && pads.length > 0;
       if (wanted && !GQ.padFrame) {
         GQ.padFrame = requestAnimationFrame(GQ.lookAtPads);
       } else if (!wanted && GQ.padFrame) {
@@ -162,8 +171,9 @@ mergeInto(LibraryManager.library, {
     lookAtPads: function() {
       GQ.padFrame = 0;
       Module['page'].padLooks = ++GQ.padLooks;
+      var pads = GQ.standardPads();
       var queued = false;
-      GQ.standardPads().forEach(function(pad) {
+      pads.forEach(function(pad) {
         var buttons = 0;
         for (var i = 0; i < pad.buttons.length && i < 31; i++) {
           if (pad.buttons[i].pressed) buttons |= 1 << i;
@@ -172,8 +182,12 @@ mergeInto(LibraryManager.library, {
         GQ.padsSeen.add(pad.index);
         queued = _gq_pad_looked(pad.index, buttons, trigger) !== 0 || queued;
       });
-      if (queued) GQ.wakeUp();
-      GQ.padsChanged();
+      queued = GQ.padsGone(pads) || queued;
+      GQ.lookAtPadsWhenWanted(pads);
+      if (queued) {
+        GQ.keyAt = performance.now();
+        GQ.wakeUp();
+      }
     },
     // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
     typedIntoTerminal: function(data) {
@@ -251,9 +265,7 @@ mergeInto(LibraryManager.library, {
       // What was typed while the canvas had the keys is no answer to the next question.
       GQ.lines = [];
     }
-    // The game forgot the pads' last looks: the next look at each is a first one.
-    GQ.padsSeen.clear();
-    GQ.padsChanged();
+    GQ.lookAtPadsWhenWanted(GQ.standardPads());
     Module['page'].showScreen(GQ.graphics);
   },
 

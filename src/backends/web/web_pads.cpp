@@ -56,10 +56,11 @@ void WebPads::queue(PadKeys keys, const QueueKey& queueKey) {
 
 void WebPads::look(int pad, uint32_t pressedButtons, double rightTrigger, const QueueKey& queueKey) {
     const int trigger = triggerPressed(rightTrigger);
-    const auto known =
-        std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) { return seen.pad == pad; });
+    auto known = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) { return seen.pad == pad; });
     if (known == seen_.end()) {
-        seen_.push_back({pad, pressedButtons, trigger});
+        known = seen_.insert(seen_.end(), {pad, 0, 0, false});
+    } else if (known->forgotten) {
+        *known = {pad, pressedButtons, trigger, false};
         return;
     }
     const uint32_t wentDown = pressedButtons & ~known->pressedButtons;
@@ -75,13 +76,19 @@ void WebPads::look(int pad, uint32_t pressedButtons, double rightTrigger, const 
     }
 }
 
+void WebPads::forgetLooks() {
+    for (Seen& seen : seen_) {
+        seen.forgotten = true;
+    }
+}
+
 void WebPads::unplugged(int pad, const QueueKey& queueKey) {
     const auto known =
         std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) { return seen.pad == pad; });
     if (known == seen_.end()) {
         return;
     }
-    const bool triggerHeld = known->rightTrigger != 0;
+    const bool triggerHeld = !known->forgotten && known->rightTrigger != 0;
     seen_.erase(known);
     if (triggerHeld) {
         queue(keys_.rightTriggerMoved(0), queueKey);

@@ -18,13 +18,15 @@ class WebPads {
     using QueueKey = std::function<bool(uint8_t code)>;
 
     // One look at pad number `pad`: bit i of pressedButtons is the standard button i, rightTrigger how far
-    // the trigger is pressed, 0 to 1. Gives the keys of what changed since the pad's last look; a pad's
-    // first look only learns what it holds, so a button already down then is no press.
+    // the trigger is pressed, 0 to 1. Gives the keys of what changed since the pad's last look. A pad new
+    // to the page counts from all let go: the browser shows a pad only once one of its buttons is pressed,
+    // and that press is the player's first.
     void look(int pad, uint32_t pressedButtons, double rightTrigger, const QueueKey& queueKey);
     // The pad is gone: a trigger it held lets go (as a pad pulled out on the desktop does).
     void unplugged(int pad, const QueueKey& queueKey);
-    // Every pad's next look is a first look again: the canvas has given the keys away or taken them back.
-    void forgetLooks() { seen_.clear(); }
+    // The canvas has given the keys away or taken them back: the next look at each pad known only learns
+    // what it holds, so a button held across is no press, and a pad pulled out meanwhile gives nothing.
+    void forgetLooks();
     // Every key that went into the queue, the keyboard's too (see GamepadKeys::keyQueued).
     void keyQueued(uint8_t code) { keys_.keyQueued(code); }
 
@@ -33,6 +35,7 @@ class WebPads {
         int pad;
         uint32_t pressedButtons;
         int rightTrigger;
+        bool forgotten;
     };
 
     void queue(PadKeys keys, const QueueKey& queueKey);
