@@ -22,43 +22,11 @@ after(async () => {
 // The standard layout's buttons.
 const A = 0, X = 2, Y = 3, RT = 7, START = 9, UP = 12, DOWN = 13;
 
-// Runs in the page before its own scripts: navigator.getGamepads shows window.testPad's pad while it is
-// plugged in, and plugging it in or out tells the page as the browser does.
-function fakePad(pluggedAtStart, mapping) {
-  const pad = {
-    id: 'Test pad', index: 0, connected: true, mapping, timestamp: 0, axes: [0, 0, 0, 0],
-    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
-  };
-  const testPad = {
-    pad,
-    plugged: pluggedAtStart,
-    plug(plugged) {
-      testPad.plugged = plugged;
-      pad.connected = plugged;
-      const event = new Event(plugged ? 'gamepadconnected' : 'gamepaddisconnected');
-      event.gamepad = pad;
-      window.dispatchEvent(event);
-    },
-    // Sets a button and answers how many looks the page had taken before it.
-    set(index, value) {
-      pad.buttons[index] = {pressed: value > 0, touched: value > 0, value};
-      pad.timestamp = performance.now();
-      return window.glimmerquakePage.padLooks;
-    },
-  };
-  window.testPad = testPad;
-  Object.defineProperty(Navigator.prototype, 'getGamepads', {
-    configurable: true,
-    value: () => [testPad.plugged ? pad : null, null, null, null],
-  });
-  if (pluggedAtStart) testPad.plug(true);
-}
-
 async function openPageWithPad(pluggedAtStart, mapping = 'standard') {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.evaluateOnNewDocument(fakePad, pluggedAtStart, mapping);
+  await page.evaluateOnNewDocument(web.fakePad, pluggedAtStart, mapping);
   await page.goto(site.url);
   await web.answerDialogue(page, 'N', '500', '1');
   await web.waitForGraphics(page);
