@@ -1,5 +1,6 @@
 // The browser's page in headless chromium: its size, the first question's time, the main thread's load
-// in the idle title menu and in a flight, and how late the pauses end. Figures only.
+// in the idle title menu (without a gamepad and with one) and in a flight, and how late the pauses end.
+// Figures only.
 //   node bench/web_bench.mjs   (GQ_WEB_SITE, GQ_WEB_NODE_MODULES and GQ_DOCS set, as bench/web_bench.sh does)
 import {readFile} from 'node:fs/promises';
 import {gzipSync} from 'node:zlib';
@@ -26,11 +27,13 @@ async function busyShare(page, seconds) {
   const taskTime = async () =>
     (await session.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration').value;
   const before = await taskTime();
-  const wakesBefore = await page.evaluate(() => window.glimmerquakePage.pauses.length);
+  const counts = () => page.evaluate(() => [window.glimmerquakePage.pauses.length, window.glimmerquakePage.padLooks]);
+  const [wakesBefore, looksBefore] = await counts();
   await web.sleep(seconds * 1000);
   const busy = (await taskTime()) - before;
-  const wakes = (await page.evaluate(() => window.glimmerquakePage.pauses.length)) - wakesBefore;
-  return {percent: (100 * busy) / seconds, deadlineWaits: wakes};
+  const [wakesAfter, looksAfter] = await counts();
+  return {percent: (100 * busy) / seconds, deadlineWaits: wakesAfter - wakesBefore,
+          padLooksPerSecond: (looksAfter - looksBefore) / seconds};
 }
 
 const firstQuestion = [];
@@ -49,7 +52,8 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
   await web.sleep(500);
   const idle = await busyShare(page, 10);
-  console.log(`idle title menu: main thread ${idle.percent.toFixed(3)} % busy over 10 s, ${idle.deadlineWaits} deadline waits`);
+  console.log(`idle title menu: main thread ${idle.percent.toFixed(3)} % busy over 10 s, ${idle.deadlineWaits} deadline waits, ` +
+              `${idle.padLooksPerSecond.toFixed(1)} pad looks a second`);
   for (const key of ['c', 'x', 'Enter']) {
     await page.keyboard.press(key);
     await web.sleep(300);
@@ -61,6 +65,46 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
   await web.sleep(1500);
   const flight = await busyShare(page, 10);
   console.log(`flight at speed 500: main thread ${flight.percent.toFixed(3)} % busy over 10 s`);
+  await page.close();
+}
+
+{
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(web.fakePad, true, 'standard');
+  await page.goto(site.url);
+  await web.answerDialogue(page, 'N', '500', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await web.sleep(500);
+  const idle = await busyShare(page, 10);
+  console.log(`idle title menu, a pad plugged in: main thread ${idle.percent.toFixed(3)} % busy over 10 s, ` +
+              `${idle.deadlineWaits} deadline waits, ${idle.padLooksPerSecond.toFixed(1)} pad looks a second`);
+  // X (the credits) and Start (Enter, the menu again), each held for 100 ms.
+  for (const button of [2, 9]) {
+    await page.evaluate((index) => window.testPad.set(index, 1), button);
+    await web.sleep(100);
+    await page.evaluate((index) => window.testPad.set(index, 0), button);
+    await web.sleep(300);
+  }
+  const padToCanvas = await page.evaluate(() => [...window.glimmerquakePage.keyToCanvas]);
+  console.log(`pad press seen to a changed canvas: ${padToCanvas.map((ms) => ms.toFixed(1)).join(', ')} ms ` +
+              '(the credits page on X, the menu again after Start)');
+  await page.close();
+}
+
+{
+  // What the browser's frames alone cost: an animation frame loop that does nothing, without a pad.
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'N', '500', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await page.evaluate(() => {
+    const frame = () => requestAnimationFrame(frame);
+    frame();
+  });
+  await web.sleep(500);
+  const frames = await busyShare(page, 10);
+  console.log(`idle title menu with an empty animation frame loop: main thread ${frames.percent.toFixed(3)} % busy over 10 s`);
   await page.close();
 }
 

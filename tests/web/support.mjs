@@ -1,5 +1,6 @@
 // What the page's tests share: a static server for the built site, Debian's chromium through
-// puppeteer-core, and the page's terminal, canvas and record file as a test reads them.
+// puppeteer-core, the page's terminal, canvas and record file as a test reads them, and a gamepad put
+// in front of the page's Gamepad API.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {existsSync} from 'node:fs';
@@ -227,3 +228,35 @@ export async function playWinningMission(page, name) {
 }
 
 export const recordBytes = 1813;
+
+// Runs in the page before its own scripts: navigator.getGamepads shows window.testPad's pad while it is
+// plugged in, and plugging it in or out tells the page as the browser does.
+export function fakePad(pluggedAtStart, mapping) {
+  const pad = {
+    id: 'Test pad', index: 0, connected: true, mapping, timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  };
+  const testPad = {
+    pad,
+    plugged: pluggedAtStart,
+    plug(plugged) {
+      testPad.plugged = plugged;
+      pad.connected = plugged;
+      const event = new Event(plugged ? 'gamepadconnected' : 'gamepaddisconnected');
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    },
+    // Sets a button and answers how many looks the page had taken before it.
+    set(index, value) {
+      pad.buttons[index] = {pressed: value > 0, touched: value > 0, value};
+      pad.timestamp = performance.now();
+      return window.glimmerquakePage.padLooks;
+    },
+  };
+  window.testPad = testPad;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => [testPad.plugged ? pad : null, null, null, null],
+  });
+  if (pluggedAtStart) testPad.plug(true);
+}

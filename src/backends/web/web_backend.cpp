@@ -65,6 +65,7 @@ WebBackend::WebBackend() : canvasPixels_(static_cast<std::size_t>(screenWidth * 
 
 int16_t WebBackend::openScreen() {
     keys_.clear();
+    pads_.forgetLooks();
     screenOpen_ = true;
     pictureWaiting_ = false;
     painter_.repaintAll();
@@ -77,6 +78,7 @@ int16_t WebBackend::openScreen() {
 void WebBackend::closeScreen() {
     screenOpen_ = false;
     keys_.clear();
+    pads_.forgetLooks();
     gq_screen_shown(0);
 }
 
@@ -157,7 +159,7 @@ WebKeyAction WebBackend::keyPressed(const WebKeyPress& press) {
     const WebKeyTranslation translation = translateWebKey(press);
     switch (translation.action) {
     case WebKeyAction::queue:
-        keys_.push({translation.codes.data(), translation.count});
+        queueKey(translation.codes.data(), translation.count);
         break;
     case WebKeyAction::quit:
         // The page's event handler cannot end the game: the game's next wait does.
@@ -168,6 +170,40 @@ WebKeyAction WebBackend::keyPressed(const WebKeyPress& press) {
         break;
     }
     return translation.action;
+}
+
+bool WebBackend::queueKey(const uint8_t* codes, std::size_t count) {
+    if (!keys_.push({codes, count})) {
+        return false;
+    }
+    // A key of two codes (0, then a scan code) is neither a digit nor b, whatever its scan code's value.
+    if (count == 1) {
+        pads_.keyQueued(codes[0]);
+    }
+    return true;
+}
+
+WebPads::QueueKey WebBackend::padKeysInto(bool& queued) {
+    return [this, &queued](uint8_t code) {
+        const bool wentIn = keys_.push({&code, 1});
+        queued = queued || wentIn;
+        return wentIn;
+    };
+}
+
+bool WebBackend::padLooked(int pad, uint32_t pressedButtons, double rightTrigger) {
+    if (!screenOpen_) {
+        return false;
+    }
+    bool queued = false;
+    pads_.look(pad, pressedButtons, rightTrigger, padKeysInto(queued));
+    return queued;
+}
+
+bool WebBackend::padUnplugged(int pad) {
+    bool queued = false;
+    pads_.unplugged(pad, padKeysInto(queued));
+    return queued;
 }
 
 bool WebBackend::keyWaiting() {

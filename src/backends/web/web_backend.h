@@ -1,13 +1,14 @@
-// The back end of the browser's page: the canvas, the page's keys, a Web Audio speaker, an xterm.js
-// console and record files in IndexedDB. The game's blocking calls wait on the browser through Asyncify:
-// a key test, a key read and a pause follow the desktop's frame pacing, resting until a key, a resize
-// or a deadline, and a drawing loop hands the page back to the browser at least once a frame.
+// The back end of the browser's page: the canvas, the page's keys and gamepads, a Web Audio speaker, an
+// xterm.js console and record files in IndexedDB. The game's blocking calls wait on the browser through
+// Asyncify: a key test, a key read and a pause follow the desktop's frame pacing, resting until a key, a
+// resize or a deadline, and a drawing loop hands the page back to the browser at least once a frame.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 
 #include "backends/web/web_keys.h"
+#include "backends/web/web_pads.h"
 #include "backends/web/web_record_storage.h"
 #include "host/input/key_queue.h"
 #include "host/pacing/frame_pacing.h"
@@ -23,6 +24,11 @@ class WebBackend : public Backend {
 
     // A key pressed on the page while the canvas has the keys; the page carries out a full-screen toggle.
     WebKeyAction keyPressed(const WebKeyPress& press);
+    // The page's look at a pad, once a frame while the canvas has the keys (see WebPads::look); true when
+    // it put a key into the queue.
+    bool padLooked(int pad, uint32_t pressedButtons, double rightTrigger);
+    // A pad the page no longer shows; true when it put a key into the queue.
+    bool padUnplugged(int pad);
 
     int16_t openScreen() override;
     void closeScreen() override;
@@ -50,8 +56,13 @@ class WebBackend : public Backend {
     uint8_t readTerminalKey();
     // Ctrl+C ends the run at the game's next wait.
     void endWhenAsked();
+    // One key, of one or two codes, into the queue; the pads hear of it when it went in.
+    bool queueKey(const uint8_t* codes, std::size_t count);
+    // The pads' way into the queue: `queued` is set once a code went in.
+    WebPads::QueueKey padKeysInto(bool& queued);
 
     KeyQueue keys_;
+    WebPads pads_;
     FramePacing pacing_;
     SurfacePainter painter_;
     ScreenPixels snapshot_{};

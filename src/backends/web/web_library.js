@@ -1,5 +1,5 @@
-// What the web back end asks of its page: the canvas and its keys, the waits, the speaker, the xterm.js
-// console and its line editor, and the record files under the browser's locks. The page hands in
+// What the web back end asks of its page: the canvas and its keys, the gamepads, the waits, the speaker,
+// the xterm.js console and its line editor, and the record files under the browser's locks. The page hands in
 // Module.page = {canvas, term, records, showScreen(graphics), programEnded(code)}.
 mergeInto(LibraryManager.library, {
   $GQ__postset: 'GQ.attach();',
@@ -28,11 +28,17 @@ mergeInto(LibraryManager.library, {
     // From a key press to the canvas's next change, in ms.
     keyToCanvas: [],
     keyAt: null,
+    // The pads' frame while they are looked at, and the pads the last look saw.
+    padFrame: 0,
+    padsSeen: null,
+    // How many times the pads were looked at: the benchmarks and tests read it.
+    padLooks: 0,
 
     attach: function() {
       var page = Module['page'];
       // The library's objects are written out as source: a Map must be made here.
       GQ.held = new Map();
+      GQ.padsSeen = new Set();
       GQ.channel = new MessageChannel();
       GQ.channel.port1.onmessage = function() {
         var next = GQ.hops.shift();
@@ -43,10 +49,13 @@ mergeInto(LibraryManager.library, {
       GQ.listen(window, 'resize', GQ.wakeUp, false);
       GQ.listen(document, 'visibilitychange', GQ.wakeUp, false);
       GQ.listen(window, 'beforeunload', GQ.beforeUnload, false);
+      GQ.listen(window, 'gamepadconnected', GQ.padsChanged, false);
+      GQ.listen(window, 'gamepaddisconnected', GQ.padsChanged, false);
       GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
       page.tones = GQ.tones;
       page.pauses = GQ.pauses;
       page.keyToCanvas = GQ.keyToCanvas;
+      page.padLooks = 0;
     },
     listen: function(target, type, handler, capture) {
       target.addEventListener(type, handler, capture);
@@ -58,6 +67,8 @@ mergeInto(LibraryManager.library, {
       if (GQ.dataListener) GQ.dataListener.dispose();
       GQ.held.forEach(function(release) { release(); });
       GQ.held.clear();
+      cancelAnimationFrame(GQ.padFrame);
+      GQ.padFrame = 0;
       clearTimeout(GQ.wakeTimer);
       clearTimeout(GQ.silenceTimer);
       if (GQ.audio) GQ.audio.close();
@@ -118,6 +129,65 @@ mergeInto(LibraryManager.library, {
       if (!GQ.audio && _gq_sound_wanted()) GQ.startAudio();
       GQ.keyAt = event.timeStamp;
       GQ.wakeUp();
+    },
+    // The pads the game can read: those the browser maps to the standard layout, as SDL on the desktop
+    // takes only the pads it knows.
+    standardPads: function() {
+      var pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+      return pads.filter(function(pad) { return pad && pad.connected && pad.mapping === 'standard'; });
+    },
+    // A pad plugged in or pulled out.
+    padsChanged: function() {
+      if (GQ.ended) return;
+      var pads = GQ.standardPads();
+      var queued = GQ.padsGone(pads);
+      GQ.lookAtPadsWhenWanted(pads);
+      // Last: the game may run on from here to its next wait.
+      if (queued) GQ.wakeUp();
+    },
+    // Tells the game of the pads it was shown that are gone; true when that put a key into its queue.
+    padsGone: function(pads) {
+      var present = new Set(pads.map(function(pad) { return pad.index; }));
+      var queued = false;
+      GQ.padsSeen.forEach(function(index) {
+        if (!present.has(index)) {
+          GQ.padsSeen.delete(index);
+          queued = _gq_pad_unplugged(index) !== 0 || queued;
+        }
+      });
+      return queued;
+    },
+    // The pads are looked at once a frame while one is plugged in and the canvas has the keys, and never
+    // otherwise, so an idle page without a pad rests.
+    lookAtPadsWhenWanted: function(pads) {
+      var wanted = !GQ.ended && GQ.graphics && pads.length > 0;
+      if (wanted && !GQ.padFrame) {
+        GQ.padFrame = requestAnimationFrame(GQ.lookAtPads);
+      } else if (!wanted && GQ.padFrame) {
+        cancelAnimationFrame(GQ.padFrame);
+        GQ.padFrame = 0;
+      }
+    },
+    lookAtPads: function() {
+      GQ.padFrame = 0;
+      Module['page'].padLooks = ++GQ.padLooks;
+      var pads = GQ.standardPads();
+      var queued = false;
+      pads.forEach(function(pad) {
+        var buttons = 0;
+        for (var i = 0; i < pad.buttons.length && i < 31; i++) {
+          if (pad.buttons[i].pressed) buttons |= 1 << i;
+        }
+        var trigger = pad.buttons.length > 7 ? pad.buttons[7].value : 0;
+        GQ.padsSeen.add(pad.index);
+        queued = _gq_pad_looked(pad.index, buttons, trigger) !== 0 || queued;
+      });
+      queued = GQ.padsGone(pads) || queued;
+      GQ.lookAtPadsWhenWanted(pads);
+      if (queued) {
+        GQ.keyAt = performance.now();
+        GQ.wakeUp();
+      }
     },
     // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
     typedIntoTerminal: function(data) {
@@ -195,6 +265,7 @@ mergeInto(LibraryManager.library, {
       // What was typed while the canvas had the keys is no answer to the next question.
       GQ.lines = [];
     }
+    GQ.lookAtPadsWhenWanted(GQ.standardPads());
     Module['page'].showScreen(GQ.graphics);
   },
 
