@@ -1,12 +1,71 @@
 // The browser's entry: the game on the page's machine (canvas, keys, gamepads, Web Audio, the xterm.js
-// terminal, IndexedDB). The page starts a fresh module for each run.
+// terminal, IndexedDB). The page starts a fresh module for each run; a replay handed to the page is played
+// at its recorded pace instead of the player's keys and lines.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "backends/replay/replay_player.h"
 #include "backends/web/web_backend.h"
+#include "game/flight/flight_report.h"
 #include "game/flow/program.h"
 #include "game/state.h"
 #include "machine/install_backend.h"
 
+extern "C" {
+// The replay's text that the page was handed, malloc'ed; null when it was handed none.
+char* gq_replay_text();
+// Tells the page whether the replay's run went as recorded, and if not, where it first did not.
+void gq_replay_ended(int asRecorded, const char* difference);
+}
+
 namespace {
 WebBackend* machine = nullptr;
+ReplayPlayer* player = nullptr;
+
+// The exit code of a replay that breaks its format, as on the desktop.
+constexpr int badReplayExitCode = 65;
+
+void flightEnded(const FlightReport& report) {
+    const FlightEnd end = report.end == FlightReport::End::landed    ? FlightEnd::landed
+                          : report.end == FlightReport::End::crashed ? FlightEnd::crashed
+                                                                     : FlightEnd::midAir;
+    player->flightEnded({end, report.fuelLeft, report.takesOff});
+}
+
+// Plays the replay on the page's machine if the page was handed one; returns only when it was not.
+void playHandedReplay(WebBackend& backend) {
+    char* text = gq_replay_text();
+    if (text == nullptr) {
+        return;
+    }
+    std::variant<Replay, ReplayError> read = readReplay(std::string_view(text));
+    std::free(text);
+    if (const auto* error = std::get_if<ReplayError>(&read)) {
+        const std::string line =
+            "glimmerquake: the replay's line " + std::to_string(error->line) + ": " + error->message + "\n";
+        backend.consoleWrite(line);
+        backend.endProgram(badReplayExitCode);
+    }
+    ReplayPlayback playback;
+    playback.missionSucceeded = [] { return missionSucceeded; };
+    // The page is drawn and the browser given its turn while the game tests for keys without pausing.
+    playback.serviceEveryNs = 16'000'000;
+    playback.ended = [](const ReplayVerdict& verdict) {
+        gq_replay_ended(verdict.asRecorded ? 1 : 0, verdict.difference.c_str());
+    };
+    static std::unique_ptr<ReplayPlayer> replaying;
+    replaying =
+        std::make_unique<ReplayPlayer>(backend, std::get<Replay>(std::move(read)), std::move(playback));
+    player = replaying.get();
+    replayingRun = true;
+    onFlightEnded(flightEnded);
+    installBackend(*player);
+    runProgram();
+    player->endProgram(0);
+}
+
 } // namespace
 
 // The page's keydown, while the canvas has the keys.
@@ -47,6 +106,7 @@ extern "C" int gq_win_unrecorded() { return missionSucceeded ? 1 : 0; }
 int main() {
     static WebBackend backend;
     machine = &backend;
+    playHandedReplay(backend);
     installBackend(backend);
     runProgram();
     backend.endProgram(0);

@@ -6,12 +6,18 @@
 //   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws,
 //                                                or DIR/landing.gif not what DIR/landing.replay plays
 //   glimmerquake_pictures compare A B            fails unless both are the same indexed picture
+//   glimmerquake_pictures tune-replay FILE       a landing to the landing tune recorded into FILE, q
+//                                                pressed well after the menu is back
+//   glimmerquake_pictures play-replay FILE DIR   FILE played headless: DIR/transcript, DIR/tones (one
+//                                                "hz start end" line per tone, in ms), DIR/final.png (the
+//                                                screen left) and DIR/last-shown.png (the one shown before)
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/craft_picture.h"
 #include "app/replay_runs.h"
@@ -155,14 +161,49 @@ int comparePictures(const std::filesystem::path& first, const std::filesystem::p
     return 0;
 }
 
+int playReplay(const std::filesystem::path& replayPath, const std::filesystem::path& folder) {
+    std::variant<Replay, int> replay = loadReplayFile(replayPath.string());
+    if (replay.index() != 0) {
+        return std::get<int>(replay);
+    }
+    const HeadlessReplay played = replayHeadless(std::get<Replay>(replay));
+    if (!played.asRecorded) {
+        std::fprintf(stderr, "%s does not play as it says: %s\n", replayPath.c_str(),
+                     played.difference.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(folder);
+    const auto write = [&folder](const char* name, const std::string& text) {
+        std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return file != nullptr && std::fclose(file) == 0 && written;
+    };
+    if (!write("transcript", played.transcript) || !write("tones", played.toneLog) ||
+        !savePalettePng(folder / "final.png", played.finalScreen) ||
+        !savePalettePng(folder / "last-shown.png", played.lastShownScreen)) {
+        std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "compare") {
         return comparePictures(argv[2], argv[3]);
     }
+    if (argc == 4 && std::string_view(argv[1]) == "play-replay") {
+        return playReplay(argv[2], argv[3]);
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "tune-replay") {
+        return recordTuneReplay(argv[2]) ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s icons|screenshots|check-screenshots DIR, or compare A B\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s icons|screenshots|check-screenshots DIR, compare A B, tune-replay FILE or "
+                     "play-replay FILE DIR\n",
+                     argv[0]);
         return 64;
     }
     const std::string_view mode = argv[1];

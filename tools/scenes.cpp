@@ -210,6 +210,44 @@ std::vector<Scene> playScenes() {
     return scenes;
 }
 
+namespace {
+
+// Plays the machine's script into a replay at path, recorded as version 1.1 on the virtual clock.
+bool recordScript(ScriptedBackend& machine, const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const TemporaryFolder folder;
+    ReplayRecorder recorder(
+        machine, file, "1.1", [] { return missionSucceeded; }, [&machine] { return machine.virtualMs(); });
+    runScripted(machine, [&recorder] {
+        startRecording(recorder);
+        runProgram();
+    });
+    const bool written = recorder.writing();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+bool recordTuneReplay(const std::filesystem::path& path) {
+    // The menu is back some 30 s in: a tick of 500 ms, the tune's 9 s, the take-off's 19.5 s.
+    constexpr uint64_t quitMs = 36000;
+    ScriptedBackend machine;
+    machine.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
+    machine.queueLine("Y");
+    machine.queueLine("500");
+    machine.queueLine("1");
+    machine.queueKeyAt(1500, 'b');
+    machine.queueKeyAt(1500, 'A');
+    machine.queueKeyAt(1500, 13);
+    machine.queueKeyAt(quitMs, 'q');
+    machine.queueLine("Ann");
+    machine.queueLine("");
+    return recordScript(machine, path);
+}
+
 bool recordLandingReplay(const std::filesystem::path& path) {
     // At speed 100 the flight's ticks end their pauses at 15 + 100 k ms: thrust 9 from tick 42 lands it.
     constexpr uint64_t menuShownMs = 1500;

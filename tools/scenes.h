@@ -19,3 +19,6 @@ std::vector<Scene> playScenes();
 // Records a landing, from the title menu to the closing message, into a replay at path (the keys' times on
 // the virtual clock); false when it cannot be written.
 bool recordLandingReplay(const std::filesystem::path& path);
+// Records, with sound on at speed 500, a landing by the hidden key A (so only the landing tune sounds),
+// with q pressed well after the title menu is back, so that a watcher sees its last screen for a while.
+bool recordTuneReplay(const std::filesystem::path& path);

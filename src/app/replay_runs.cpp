@@ -171,6 +171,9 @@ namespace {
 
 struct HeadlessRun {
     ScriptedBackend machine;
+    // The screen each of the last two times that time passed with the window open.
+    PalettePicture shown;
+    PalettePicture shownBefore;
     ReplayVerdict verdict;
     int exitCode = 0;
 };
@@ -185,13 +188,16 @@ void runHeadless(const Replay& replay, HeadlessRun& run, ReplayGif* gif) {
             gif->close(run.machine.virtualMs());
         }
     };
-    if (gif != nullptr) {
-        playback.timePasses = [&run, gif] {
-            if (run.machine.screenOpen()) {
-                gif->show(run.machine.virtualMs());
-            }
-        };
-    }
+    playback.timePasses = [&run, gif] {
+        if (!run.machine.screenOpen()) {
+            return;
+        }
+        if (gif != nullptr) {
+            gif->show(run.machine.virtualMs());
+        } else {
+            run.shownBefore = std::exchange(run.shown, screenPicture());
+        }
+    };
     ReplayPlayer player(run.machine, replay, std::move(playback));
     // The headless console is silent: at the end of its input the run ends as a closed terminal ends it.
     run.machine.closeInputAfterLines();
@@ -239,7 +245,8 @@ HeadlessReplay replayHeadless(const Replay& replay) {
     HeadlessRun run;
     runHeadless(replay, run, nullptr);
     HeadlessReplay result{
-        run.exitCode, run.verdict.asRecorded, run.verdict.difference, run.machine.transcript(), {}};
+        run.exitCode, run.verdict.asRecorded, run.verdict.difference,    run.machine.transcript(),
+        {},           screenPicture(),        std::move(run.shownBefore)};
     for (const ToneRecord& tone : run.machine.tones()) {
         result.toneLog += std::to_string(tone.hz) + " " + std::to_string(tone.startMs) + " " +
                           std::to_string(tone.endMs) + "\n";

@@ -10,6 +10,7 @@
 
 #include "backends/replay/replay_format.h"
 #include "machine/backend/backend.h"
+#include "machine/pictures/palette_png.h"
 
 // Exit codes of replays (as sysexits.h names them).
 inline constexpr int badReplayExitCode = 65;    // a replay file that breaks its format
@@ -46,6 +47,10 @@ struct HeadlessReplay {
     bool asRecorded;
     std::string difference;
     std::string transcript;
-    std::string toneLog; // one "hz start end" line per tone, in virtual milliseconds
+    std::string toneLog;        // one "hz start end" line per tone, in virtual milliseconds
+    PalettePicture finalScreen; // the screen as the run left graphics
+    // The screen while time last passed before that (the last screen a watcher sees for a while: the
+    // title menu waiting for its q, where finalScreen has the menu erased).
+    PalettePicture lastShownScreen;
 };
 HeadlessReplay replayHeadless(const Replay& replay);

@@ -1,6 +1,7 @@
 // What the web back end asks of its page: the canvas and its keys, the gamepads, the waits, the speaker,
-// the xterm.js console and its line editor, and the record files under the browser's locks. The page hands in
-// Module.page = {canvas, term, records, showScreen(graphics), programEnded(code)}.
+// the xterm.js console and its line editor, and the record files under the browser's locks. The page hands
+// in Module.page = {canvas, term, records, showScreen(graphics), programEnded(code)}, and Module.replay,
+// the text of a replay to play instead of the player's keys and lines (the tests hand one in).
 mergeInto(LibraryManager.library, {
   $GQ__postset: 'GQ.attach();',
   $GQ: {
@@ -53,6 +54,8 @@ mergeInto(LibraryManager.library, {
       GQ.listen(window, 'gamepaddisconnected', GQ.padsChanged, false);
       GQ.dataListener = page.term.onData(GQ.typedIntoTerminal);
       page.tones = GQ.tones;
+      // What the console was given, with a mark where it was cleared, as the scripted back end keeps it.
+      page.transcript = '';
       page.pauses = GQ.pauses;
       page.keyToCanvas = GQ.keyToCanvas;
       page.padLooks = 0;
@@ -317,12 +320,25 @@ mergeInto(LibraryManager.library, {
   },
 
   gq_console_write: function(text, length) {
-    Module['page'].term.write(HEAPU8.slice(text, text + length));
+    var bytes = HEAPU8.slice(text, text + length);
+    Module['page'].transcript += new TextDecoder().decode(bytes);
+    Module['page'].term.write(bytes);
     return 0;
   },
 
   gq_console_clear: function() {
+    Module['page'].transcript += '<clear>\n';
     Module['page'].term.write('\x1b[2J\x1b[3J\x1b[H');
+  },
+
+  gq_replay_text__deps: ['$stringToNewUTF8'],
+  gq_replay_text: function() {
+    var text = Module['replay'];
+    return typeof text === 'string' ? stringToNewUTF8(text) : 0;
+  },
+
+  gq_replay_ended: function(asRecorded, difference) {
+    Module['page'].replayVerdict = {asRecorded: asRecorded !== 0, difference: UTF8ToString(difference)};
   },
 
   gq_console_read_line__deps: ['$GQ'],
