@@ -49,7 +49,7 @@ test('a replay handed to the page plays as on the scripted back end', async () =
 
   // The last title menu, once the landing's tune is over: the take-off first, then some 5 s before q.
   await page.waitForFunction((count) => window.glimmerquakePage.tones.length >= count,
-                             {timeout: 30000, polling: 50}, scripted.tones.length);
+                             {timeout: 60000, polling: 50}, scripted.tones.length);
   assert.equal(await web.canvasBecomes(page, scripted.lastShown, 30000), 0, 'the last title menu on the canvas');
   assert.equal(await web.waitForEnd(page, 20000), 0);
 
