@@ -23,7 +23,17 @@ extern "C" int gq_key_pressed(const char* code, const char* key, int modifiers) 
     press.meta = (modifiers & 4) != 0;
     press.numLock = (modifiers & 8) != 0;
     press.repeat = (modifiers & 16) != 0;
-    return machine->keyPressed(press) == WebKeyAction::toggleFullscreen ? 2 : 0;
+    switch (machine->keyPressed(press)) {
+    case WebKeyAction::toggleFullscreen:
+        return 2;
+    case WebKeyAction::quit:
+        // The page cuts a pause short so that the run ends at once.
+        return 3;
+    case WebKeyAction::queue:
+    case WebKeyAction::none:
+        break;
+    }
+    return 0;
 }
 
 // Whether the player asked for sound: the page starts its audio at the first key after that answer (the
