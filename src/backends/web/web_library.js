@@ -126,13 +126,23 @@ mergeInto(LibraryManager.library, {
       event.stopPropagation();
       var modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
                       (event.getModifierState('NumLock') ? 8 : 0) | (event.repeat ? 16 : 0);
-      var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
-                         [event.code, event.key, modifiers]);
+      // Called straight, not through ccall: while the game waits, ccall answers with a promise of the wait's
+      // end instead of the key's answer.
+      var stack = stackSave();
+      var answer = _gq_key_pressed(GQ.onStack(event.code), GQ.onStack(event.key), modifiers);
+      stackRestore(stack);
       if (answer === 2) Module['page'].toggleFullscreen();
       if (answer === 3 && GQ.sleeping) GQ.sleeping.end();
       if (!GQ.audio && _gq_sound_wanted()) GQ.startAudio();
       GQ.keyAt = event.timeStamp;
       GQ.wakeUp();
+    },
+    // A copy of the string on the game's stack, for one call.
+    onStack: function(text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var copy = stackAlloc(size);
+      stringToUTF8(text, copy, size);
+      return copy;
     },
     // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
     typedIntoTerminal: function(data) {
