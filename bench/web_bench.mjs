@@ -108,7 +108,10 @@ for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
 
 // From toneOn to the moment the speaker's gain rises in the running graph, seen by a worklet on the gain's
 // output that tells the page when its samples leave silence; the device's output latency comes on top.
-{
+// The landing's tune starts once from silence: three landings, a page each.
+const starts = [];
+let outputMs = NaN;
+for (let landing = 0; landing < 3; landing++) {
   const page = await web.openPage(browser, site.url);
   await web.answerDialogue(page, 'Y', '20', '1');
   await web.waitForGraphics(page);
@@ -137,21 +140,21 @@ for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
   await page.keyboard.type('bA\r');
   await web.sleep(3000);
-  const {tones, rises, outputMs} = await page.evaluate(() => ({
+  const {tones, rises, latency} = await page.evaluate(() => ({
     tones: window.glimmerquakePage.tones, rises: window.rises,
-    outputMs: 1000 * window.glimmerquakePage.audio.context.outputLatency}));
+    latency: 1000 * window.glimmerquakePage.audio.context.outputLatency}));
+  outputMs = latency;
   // Each rise belongs to the last tone that went on before it, one that followed silence.
-  const starts = [];
   for (const rise of rises) {
     const index = tones.findLastIndex((tone) => tone.on <= rise);
     if (index >= 0 && (index === 0 || tones[index - 1].off !== null && tones[index - 1].off < tones[index].on)) {
       starts.push(rise - tones[index].on);
     }
   }
-  console.log(`tone start, toneOn to the gain rising in the graph: median ${median(starts).toFixed(1)} ms of ` +
-              `${starts.length} tones, worst ${Math.max(...starts).toFixed(1)} ms; the device adds ${outputMs.toFixed(1)} ms`);
   await page.close();
 }
+console.log(`tone start, toneOn to the gain rising in the graph: median ${median(starts).toFixed(1)} ms of ` +
+            `${starts.length} tones, worst ${Math.max(...starts).toFixed(1)} ms; the device adds ${outputMs.toFixed(1)} ms`);
 
 await browser.close();
 site.server.close();
