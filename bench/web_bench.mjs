@@ -99,7 +99,8 @@ for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
                                                    ends: [...window.glimmerquakePage.pauseEnds]}));
   const periods = ends.slice(1).map((end, i) => end - ends[i]);
   const onDesktop = desktop.has(speed) ? `, desktop ${desktop.get(speed).join(' / ')} ms` : '';
-  console.log(`flight at speed ${speed}: tick period median ${median(periods).toFixed(3)} ms of ${periods.length}${onDesktop}, ` +
+  console.log(`flight at speed ${speed}: tick period median ${median(periods).toFixed(3)} ms ` +
+              `of ${periods.length}${onDesktop}, ` +
               `range ${Math.min(...periods).toFixed(1)} to ${Math.max(...periods).toFixed(1)} ms`);
   console.log(`  ${late.length} deadline waits, median ${median(late).toFixed(3)} ms late, ` +
               `worst ${Math.max(...late).toFixed(3)} ms`);
@@ -153,8 +154,9 @@ for (let landing = 0; landing < 3; landing++) {
   }
   await page.close();
 }
-console.log(`tone start, toneOn to the gain rising in the graph: median ${median(starts).toFixed(1)} ms of ` +
-            `${starts.length} tones, worst ${Math.max(...starts).toFixed(1)} ms; the device adds ${outputMs.toFixed(1)} ms`);
+console.log(`tone start, toneOn to the gain rising in the graph: median ${median(starts).toFixed(1)} ms ` +
+            `of ${starts.length} tones, worst ${Math.max(...starts).toFixed(1)} ms; ` +
+            `the device adds ${outputMs.toFixed(1)} ms`);
 
 await browser.close();
 site.server.close();

@@ -131,7 +131,8 @@ test('a landing sounds the scripted tones on the page oscillator', async () => {
               `tone ${i} at ${tone.hz} Hz began ${fromFirst} ms after the first, not ${wantFromFirst} ms`);
     const endFromFirst = tone.endMs - graph[0].startMs;
     const wantEnd = want.endMs - scripted.tones[0].startMs;
-    assert.ok(endFromFirst >= wantEnd - clockStepsMs, `tone ${i} at ${tone.hz} Hz ended at ${endFromFirst} ms, not ${wantEnd} ms`);
+    assert.ok(endFromFirst >= wantEnd - clockStepsMs,
+              `tone ${i} at ${tone.hz} Hz ended at ${endFromFirst} ms, not ${wantEnd} ms`);
     const length = tone.endMs - tone.startMs;
     assert.ok(length <= want.endMs - want.startMs + lateLimitMs, `tone ${i} at ${tone.hz} Hz lasted ${length} ms`);
     // A zero crossing more or less in the counted span.
@@ -139,7 +140,8 @@ test('a landing sounds the scripted tones on the page oscillator', async () => {
               `tone ${i} sounded at ${tone.countedHz} Hz, not ${tone.hz} Hz`);
     // A square wave at the speaker's gain of 1/8: Web Audio's square, cut at the highest frequency the
     // graph carries, peaks at the gain and has about 0.85 of it as its mean loudness.
-    assert.ok(tone.loudness > 0.1 && tone.loudness <= 0.125, `tone ${i} at ${tone.hz} Hz had loudness ${tone.loudness}`);
+    assert.ok(tone.loudness > 0.1 && tone.loudness <= 0.125,
+              `tone ${i} at ${tone.hz} Hz had loudness ${tone.loudness}`);
   });
   assert.deepEqual(errors, []);
   await page.close();
