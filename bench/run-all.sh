@@ -23,7 +23,9 @@ run_each() {
 start_xvfb 1600x1200x24
 run_each pause_bench
 run_each idle_bench
-run_each flight_bench
+# Kept for the page's benchmark, which prints the desktop's tick period beside its own.
+run_each flight_bench | tee "$gq_work/flight_bench.txt"
+export GQ_DESKTOP_FLIGHT=$gq_work/flight_bench.txt
 
 # Windows up to scale 3 fit this screen; fullscreen takes a common desktop's 1920 x 1080.
 start_xvfb 1920x1440x24

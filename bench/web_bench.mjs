@@ -1,8 +1,10 @@
 // The browser's page in headless chromium: its size, the first question's time, the main thread's load
-// in the idle title menu (without a gamepad and with one) and in a flight, and how late the pauses end.
-// Figures only.
-//   node bench/web_bench.mjs   (GQ_WEB_SITE, GQ_WEB_NODE_MODULES and GQ_DOCS set, as bench/web_bench.sh does)
+// in the idle title menu (without a gamepad and with one) and in a flight, the tick period and how late
+// the pauses end, and how soon a tone sounds. Figures only.
+//   node bench/web_bench.mjs   (GQ_WEB_SITE, GQ_WEB_NODE_MODULES and GQ_DOCS set, as bench/web_bench.sh does;
+//   GQ_DESKTOP_FLIGHT names flight_bench's output of the same run, for the desktop's tick period)
 import {readFile} from 'node:fs/promises';
+import {existsSync, readFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 import path from 'node:path';
 import * as web from '../tests/web/support.mjs';
@@ -108,19 +110,96 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
   await page.close();
 }
 
-for (const speed of ['20', '500']) {
+// The desktop's median tick period at each speed, from flight_bench's output (once a way of presenting).
+function desktopTickPeriods() {
+  const file = process.env.GQ_DESKTOP_FLIGHT;
+  const periods = new Map();
+  if (!file || !existsSync(file)) return periods;
+  let speed = null;
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    const flight = /^flight at speed (\d+),/.exec(line);
+    if (flight) speed = flight[1];
+    const period = /tick period \(against \d+ ms\): median ([\d.]+) ms/.exec(line);
+    if (period && speed !== null) periods.set(speed, [...(periods.get(speed) || []), period[1]]);
+  }
+  return periods;
+}
+const desktop = desktopTickPeriods();
+
+for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
   const page = await web.openPage(browser, site.url);
   await web.answerDialogue(page, 'N', speed, '1');
   await web.waitForGraphics(page);
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
-  await page.evaluate(() => { window.glimmerquakePage.pauses.length = 0; });
+  await page.evaluate(() => {
+    window.glimmerquakePage.pauses.length = 0;
+    window.glimmerquakePage.pauseEnds.length = 0;
+  });
   await page.keyboard.press('b');
-  await web.sleep(speed === '20' ? 800 : 8000);
-  const late = await page.evaluate(() => [...window.glimmerquakePage.pauses]);
-  console.log(`flight at speed ${speed}: ${late.length} pause ends, median ${median(late).toFixed(3)} ms late, ` +
+  // Within the flight's 43 ticks: its crash pauses differently.
+  await web.sleep(seconds * 1000);
+  const {late, ends} = await page.evaluate(() => ({late: [...window.glimmerquakePage.pauses],
+                                                   ends: [...window.glimmerquakePage.pauseEnds]}));
+  const periods = ends.slice(1).map((end, i) => end - ends[i]);
+  const onDesktop = desktop.has(speed) ? `, desktop ${desktop.get(speed).join(' / ')} ms` : '';
+  console.log(`flight at speed ${speed}: tick period median ${median(periods).toFixed(3)} ms ` +
+              `of ${periods.length}${onDesktop}, ` +
+              `range ${Math.min(...periods).toFixed(1)} to ${Math.max(...periods).toFixed(1)} ms`);
+  console.log(`  ${late.length} deadline waits, median ${median(late).toFixed(3)} ms late, ` +
               `worst ${Math.max(...late).toFixed(3)} ms`);
   await page.close();
 }
+
+// From toneOn to the moment the speaker's gain rises in the running graph, seen by a worklet on the gain's
+// output that tells the page when its samples leave silence; the device's output latency comes on top.
+// The landing's tune starts once from silence: three landings, a page each.
+const starts = [];
+let outputMs = NaN;
+for (let landing = 0; landing < 3; landing++) {
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'Y', '20', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await page.keyboard.press('c');
+  await page.evaluate(async () => {
+    const audio = window.glimmerquakePage.audio;
+    const source = `registerProcessor('rise', class extends AudioWorkletProcessor {
+      constructor() { super(); this.silent = true; }
+      process(inputs) {
+        const samples = inputs[0][0];
+        let loudest = 0;
+        if (samples) for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+        if (this.silent && loudest > 0.01) this.port.postMessage(0);
+        this.silent = loudest < 0.0001;
+        return true;
+      }
+    });`;
+    await audio.context.audioWorklet.addModule(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+    const tap = new AudioWorkletNode(audio.context, 'rise');
+    audio.gain.connect(tap).connect(audio.context.destination);
+    window.rises = [];
+    tap.port.onmessage = () => window.rises.push(performance.now());
+  });
+  await page.keyboard.press('Enter');
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await page.keyboard.type('bA\r');
+  await web.sleep(3000);
+  const {tones, rises, latency} = await page.evaluate(() => ({
+    tones: window.glimmerquakePage.tones, rises: window.rises,
+    latency: 1000 * window.glimmerquakePage.audio.context.outputLatency}));
+  outputMs = latency;
+  // Each rise belongs to the last tone that went on before it, one that followed silence.
+  for (const rise of rises) {
+    const index = tones.findLastIndex((tone) => tone.on <= rise);
+    if (index >= 0 && (index === 0 || tones[index - 1].off !== null && tones[index - 1].off < tones[index].on)) {
+      starts.push(rise - tones[index].on);
+    }
+  }
+  await page.close();
+}
+console.log(`tone start, toneOn to the gain rising in the graph: median ${median(starts).toFixed(1)} ms ` +
+            `of ${starts.length} tones, worst ${Math.max(...starts).toFixed(1)} ms; ` +
+            `the device adds ${outputMs.toFixed(1)} ms`);
 
 await browser.close();
 site.server.close();

@@ -82,7 +82,17 @@ extern "C" int gq_key_pressed(const char* code, const char* key, int modifiers) 
     press.meta = (modifiers & 4) != 0;
     press.numLock = (modifiers & 8) != 0;
     press.repeat = (modifiers & 16) != 0;
-    return machine->keyPressed(press) == WebKeyAction::toggleFullscreen ? 2 : 0;
+    switch (machine->keyPressed(press)) {
+    case WebKeyAction::toggleFullscreen:
+        return 2;
+    case WebKeyAction::quit:
+        // The page cuts a pause short so that the run ends at once.
+        return 3;
+    case WebKeyAction::queue:
+    case WebKeyAction::none:
+        break;
+    }
+    return 0;
 }
 
 // The page's look at a standard-layout pad, once a frame while one is plugged in and the canvas has the

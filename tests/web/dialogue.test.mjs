@@ -81,3 +81,33 @@ test('Ctrl+C ends the run with code 130, in the terminal and on the canvas', asy
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('Ctrl+C in a flight ends the run in the middle of its long tick pause', async () => {
+  const page = await web.openPage(browser, site.url);
+  // At speed 30000 a tick pauses for half a minute: the run ends long before it is over.
+  await web.answerDialogue(page, 'N', '30000', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  await page.keyboard.press('b');
+  await web.sleep(1000);
+  await pressCtrlC(page);
+  assert.equal(await web.waitForEnd(page, 10000), 130);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Alt+Enter toggles fullscreen while the title menu waits for a key', async () => {
+  const page = await web.openPage(browser, site.url);
+  await web.answerDialogue(page, 'N', '500', '1');
+  await web.waitForGraphics(page);
+  await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
+  for (const wanted of ['screen', null]) {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await page.waitForFunction((id) => (document.fullscreenElement ? document.fullscreenElement.id : null) === id,
+                                {timeout: 5000, polling: 20}, wanted);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

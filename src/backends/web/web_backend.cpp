@@ -10,13 +10,16 @@ extern "C" {
 double gq_now_ms();
 // Waits until a page event (a key, a resize, the page shown or hidden) or ms milliseconds (ms < 0: no limit).
 void gq_wait_for_events(int ms);
-// Waits until performance.now() reaches the instant, on time to a fraction of a millisecond.
+// Waits until performance.now() reaches the instant, on time to a fraction of a millisecond, or until a key
+// asks to end the run.
 void gq_sleep_until(double ms);
+// The end of a pause, for the benchmarks' tick period.
+void gq_pause_ended();
 // Lets the browser run its queued work once.
 void gq_hop();
 void gq_screen_shown(int graphics);
-// Puts the rectangle of the RGBA pixels (640 wide) on the canvas.
-void gq_canvas_put(const uint32_t* pixels, int x, int y, int width, int height);
+// Puts the rectangles (x, y, width, height each) of the RGBA pixels (640 wide) on the canvas.
+void gq_canvas_put(const uint32_t* pixels, const PixelRect* rects, int count);
 void gq_tone_on(int hz);
 void gq_tone_off();
 // year, month, day, day of the week, hour, minute, second, hundredth.
@@ -27,6 +30,8 @@ void gq_console_clear();
 char* gq_console_read_line();
 void gq_end_program(int code);
 }
+
+static_assert(sizeof(PixelRect) == 4 * sizeof(int), "the page reads a rectangle as four ints");
 
 namespace {
 
@@ -103,8 +108,9 @@ void WebBackend::snapshot() {
 
 void WebBackend::show() {
     const int64_t start = nowNs();
-    for (const PixelRect& rect : painter_.paint(snapshot_)) {
-        gq_canvas_put(canvasPixels_.data(), rect.x, rect.y, rect.width, rect.height);
+    const std::vector<PixelRect>& changed = painter_.paint(snapshot_);
+    if (!changed.empty()) {
+        gq_canvas_put(canvasPixels_.data(), changed.data(), static_cast<int>(changed.size()));
     }
     pictureWaiting_ = false;
     lastShownNs_ = nowNs();
@@ -244,15 +250,33 @@ uint8_t WebBackend::readTerminalKey() {
 // ---- Pause ----
 
 void WebBackend::pauseMs(uint16_t ms) {
-    pacing_.pauseStarts(nowNs(), static_cast<int64_t>(ms) * nsPerMs);
+    const int64_t start = nowNs();
+    const int64_t deadline = start + static_cast<int64_t>(ms) * nsPerMs;
+    pacing_.pauseStarts(start, static_cast<int64_t>(ms) * nsPerMs);
     for (;;) {
-        const PacingStep step = pacing_.duringPause(timing(), screenOpen_, nowNs());
+        const WindowTiming window = timing();
+        const PacingStep step = pacing_.duringPause(window, screenOpen_, nowNs());
         if (step.action == PacingAction::carryOn) {
             break;
+        }
+        if (step.action == PacingAction::waitForEvents && !waitsForFrame(window, deadline)) {
+            // Nothing runs in the game until the pause is over (keys go into the queue without it), so
+            // the wait, the sleep and the spin that follow it are one sleep to the deadline.
+            gq_sleep_until(msOf(deadline));
+            lastYieldNs_ = nowNs();
+            endWhenAsked();
+            continue;
         }
         take(step);
     }
     pacing_.pauseEnds();
+    gq_pause_ended();
+}
+
+bool WebBackend::waitsForFrame(const WindowTiming& window, int64_t deadlineNs) const {
+    // The pacing wakes a pause early only to show a waiting picture at its frame.
+    return !window.frameChanged && window.pictureWaiting &&
+           window.lastShownNs + window.frameIntervalNs < deadlineNs - FramePacing::windowCareNs;
 }
 
 // ---- Speaker, clock, console, end ----

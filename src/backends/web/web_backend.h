@@ -49,6 +49,8 @@ class WebBackend : public Backend {
   private:
     WindowTiming timing() const;
     void take(const PacingStep& step);
+    // Whether a wait in a pause ending at the deadline is for a waiting picture's frame.
+    bool waitsForFrame(const WindowTiming& window, int64_t deadlineNs) const;
     void snapshot();
     void show();
     // Hands the page to the browser for a moment when the game has kept it for a frame.

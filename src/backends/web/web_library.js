@@ -8,6 +8,13 @@ mergeInto(LibraryManager.library, {
     wake: null,
     wakeTimer: 0,
     hops: [],
+    // The deadline wait under way, if any.
+    sleeping: null,
+    // How late a timer may fire and still end a deadline wait on time, in ms.
+    timerLateMs: 0.5,
+    // The ImageData over the pixels the game paints into, made again only when the memory moves.
+    canvasImage: null,
+    canvasPixels: 0,
     channel: null,
     graphics: false,
     context: null,
@@ -26,6 +33,8 @@ mergeInto(LibraryManager.library, {
     tones: [],
     // How late each deadline's wait returned, in ms: the benchmarks read it.
     pauses: [],
+    // When each pause ended (performance.now()), for the tick period.
+    pauseEnds: [],
     // From a key press to the canvas's next change, in ms.
     keyToCanvas: [],
     keyAt: null,
@@ -57,6 +66,7 @@ mergeInto(LibraryManager.library, {
       // What the console was given, with a mark where it was cleared, as the scripted back end keeps it.
       page.transcript = '';
       page.pauses = GQ.pauses;
+      page.pauseEnds = GQ.pauseEnds;
       page.keyToCanvas = GQ.keyToCanvas;
       page.padLooks = 0;
     },
@@ -107,16 +117,20 @@ mergeInto(LibraryManager.library, {
       GQ.hops.push(then);
       GQ.channel.port2.postMessage(0);
     },
-    // A timer for the far part of the wait, which the browser may fire a few milliseconds late; message
-    // hops, which it runs at once, for the rest.
-    sleepUntil: function(deadline, then) {
+    // A timer for the far part of the wait, and message hops, which the browser runs at once, for the last
+    // fraction of a millisecond. A timer counts whole milliseconds and fires a tenth or two late; one set
+    // from a timer's callback waits at least 4 ms once such timers nest deep enough, so a short one is set
+    // from a hop. A key that ends the run cuts the wait short (sleep.end).
+    sleepUntil: function(deadline, sleep, fromHop) {
+      if (sleep.done) return;
       var left = deadline - performance.now();
-      if (left > 4) {
-        setTimeout(function() { GQ.sleepUntil(deadline, then); }, left - 4);
+      var timerMs = Math.floor(left - GQ.timerLateMs);
+      if (timerMs >= 4 || (timerMs >= 1 && fromHop)) {
+        setTimeout(function() { GQ.sleepUntil(deadline, sleep, false); }, timerMs);
       } else if (left > 0) {
-        GQ.hop(function() { GQ.sleepUntil(deadline, then); });
+        GQ.hop(function() { GQ.sleepUntil(deadline, sleep, true); });
       } else {
-        then();
+        sleep.end();
       }
     },
     keyDown: function(event) {
@@ -126,9 +140,13 @@ mergeInto(LibraryManager.library, {
       event.stopPropagation();
       var modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
                       (event.getModifierState('NumLock') ? 8 : 0) | (event.repeat ? 16 : 0);
-      var answer = ccall('gq_key_pressed', 'number', ['string', 'string', 'number'],
-                         [event.code, event.key, modifiers]);
+      // Called straight, not through ccall: while the game waits, ccall answers with a promise of the wait's
+      // end instead of the key's answer.
+      var stack = stackSave();
+      var answer = _gq_key_pressed(GQ.onStack(event.code), GQ.onStack(event.key), modifiers);
+      stackRestore(stack);
       if (answer === 2) Module['page'].toggleFullscreen();
+      if (answer === 3 && GQ.sleeping) GQ.sleeping.end();
       if (!GQ.audio && _gq_sound_wanted()) GQ.startAudio();
       GQ.keyAt = event.timeStamp;
       GQ.wakeUp();
@@ -192,6 +210,13 @@ mergeInto(LibraryManager.library, {
         GQ.wakeUp();
       }
     },
+    // A copy of the string on the game's stack, for one call.
+    onStack: function(text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var copy = stackAlloc(size);
+      stringToUTF8(text, copy, size);
+      return copy;
+    },
     // The terminal's small line editor: echo, Backspace, Enter; lines typed ahead wait their turn.
     typedIntoTerminal: function(data) {
       var term = Module['page'].term;
@@ -249,11 +274,22 @@ mergeInto(LibraryManager.library, {
   gq_sleep_until__deps: ['$GQ'],
   gq_sleep_until: function(deadline) {
     return Asyncify.handleSleep(function(wakeUp) {
-      GQ.sleepUntil(deadline, function() {
+      var sleep = {done: false, end: null};
+      sleep.end = function() {
+        if (sleep.done) return;
+        sleep.done = true;
+        GQ.sleeping = null;
         if (GQ.pauses.length < 100000) GQ.pauses.push(performance.now() - deadline);
         wakeUp();
-      });
+      };
+      GQ.sleeping = sleep;
+      GQ.sleepUntil(deadline, sleep, false);
     });
+  },
+
+  gq_pause_ended__deps: ['$GQ'],
+  gq_pause_ended: function() {
+    if (GQ.pauseEnds.length < 100000) GQ.pauseEnds.push(performance.now());
   },
 
   gq_hop__deps: ['$GQ'],
@@ -273,9 +309,14 @@ mergeInto(LibraryManager.library, {
   },
 
   gq_canvas_put__deps: ['$GQ'],
-  gq_canvas_put: function(pixels, x, y, width, height) {
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-    GQ.context.putImageData(image, 0, 0, x, y, width, height);
+  gq_canvas_put: function(pixels, rects, count) {
+    if (GQ.canvasImage === null || GQ.canvasImage.data.buffer !== HEAPU8.buffer || GQ.canvasPixels !== pixels) {
+      GQ.canvasImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+      GQ.canvasPixels = pixels;
+    }
+    for (var i = 0, at = rects >> 2; i < count; i++, at += 4) {
+      GQ.context.putImageData(GQ.canvasImage, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+    }
     if (GQ.keyAt !== null && GQ.keyToCanvas.length < 10000) {
       GQ.keyToCanvas.push(performance.now() - GQ.keyAt);
       GQ.keyAt = null;
