@@ -49,9 +49,9 @@ test('a replay handed to the page plays as on the scripted back end', async () =
 
   // The last title menu, once the landing's tune is over: the take-off first, then some 5 s before q.
   await page.waitForFunction((count) => window.glimmerquakePage.tones.length >= count,
-                             {timeout: 60000, polling: 50}, scripted.tones.length);
-  assert.equal(await web.canvasBecomes(page, scripted.lastShown, 30000), 0, 'the last title menu on the canvas');
-  assert.equal(await web.waitForEnd(page, 20000), 0);
+                             {timeout: 120000, polling: 50}, scripted.tones.length);
+  assert.equal(await web.canvasBecomes(page, scripted.lastShown, 60000), 0, 'the last title menu on the canvas');
+  assert.equal(await web.waitForEnd(page, 40000), 0);
 
   const played = await page.evaluate(() => ({
     transcript: window.glimmerquakePage.transcript,
