@@ -11,4 +11,5 @@ if ! node "$here/browser_check.mjs"; then
   echo "chromium cannot start here: the page's tests are skipped." >&2
   exit 77
 fi
-exec node --test --test-reporter=spec "$1"
+# TAP, one line a check and every failure with its reason.
+exec node --test --test-reporter=tap "$1"
