@@ -262,17 +262,5 @@ bool recordLandingReplay(const std::filesystem::path& path) {
     machine.queueKeyAt(menuShownMs + 12000, 'q');
     machine.queueLine("Ann");
     machine.queueLine("");
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const TemporaryFolder folder;
-    ReplayRecorder recorder(
-        machine, file, "1.1", [] { return missionSucceeded; }, [&machine] { return machine.virtualMs(); });
-    runScripted(machine, [&recorder] {
-        startRecording(recorder);
-        runProgram();
-    });
-    const bool written = recorder.writing();
-    return std::fclose(file) == 0 && written;
+    return recordScript(machine, path);
 }

@@ -1,22 +1,14 @@
 // The set-up dialogue and the closing message in the page's terminal, text for text against the scripted
 // game's transcript; an answer that is no level asks again; after the end the page offers a new run.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 test('the questions, a level asked again and the closing message are the scripted texts', async () => {
   const lines = ['N', '500', '7', 'N', '500', '1', ''];

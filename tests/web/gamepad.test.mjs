@@ -1,23 +1,15 @@
 // A gamepad on the page: a pad of the standard layout put in front of the Gamepad API before the page
 // loads (or plugged in later), its buttons and trigger pressed, against the screens the scripted game
 // draws for the keyboard keys they stand for; a pad pulled out, and one the browser does not map.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 // The standard layout's buttons.
 const A = 0, X = 2, Y = 3, RT = 7, START = 9, UP = 12, DOWN = 13;

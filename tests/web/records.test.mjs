@@ -1,22 +1,14 @@
 // The record file in the browser: a fresh file and a win, the table and the stored bytes the desktop game
 // writes for the same answers; a reload and a second win, both kept; the download is those bytes.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp, readFile, readdir, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 async function downloaded(page, folder) {
   const session = await page.createCDPSession();

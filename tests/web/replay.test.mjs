@@ -1,7 +1,7 @@
 // The committed replay with sound on (tests/data/landing-tune.replay) handed to the page plays the same
 // game as on the scripted back end: the same console transcript, the same last title menu on the canvas,
 // the same tones on the page's speaker, the run as recorded, and no record file written.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import {mkdtemp, readFile} from 'node:fs/promises';
@@ -9,17 +9,9 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 const replayFile = path.join(process.env.GQ_TEST_DATA, 'landing-tune.replay');
 // As the page's tone test holds them: never early beyond the clock's grain, and not far too long.
@@ -48,8 +40,12 @@ test('a replay handed to the page plays as on the scripted back end', async () =
   await page.goto(site.url);
 
   // The last title menu, once the landing's tune is over: the take-off first, then some 5 s before q.
-  await page.waitForFunction((count) => window.glimmerquakePage.tones.length >= count,
-                             {timeout: 120000, polling: 50}, scripted.tones.length);
+  // Asked from here, not by a wait inside the page (see web.waitForEnd).
+  const toneCount = () => page.evaluate(() => window.glimmerquakePage?.tones?.length ?? 0);
+  for (const start = Date.now(); (await toneCount()) < scripted.tones.length;) {
+    assert.ok(Date.now() - start < 120000, 'the landing tune never ended on the page');
+    await web.sleep(100);
+  }
   assert.equal(await web.canvasBecomes(page, scripted.lastShown, 60000), 0, 'the last title menu on the canvas');
   assert.equal(await web.waitForEnd(page, 40000), 0);
 

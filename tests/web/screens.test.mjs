@@ -1,23 +1,15 @@
 // The page's canvas, pixel for pixel, against what the scripted back end draws for the same keys: the
 // title menu (the README's picture), the two information pages, a flight's first ticks, a landing and a
 // crash.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 // Plays to the title menu at speed 500, level 1, without sound, and checks the menu is the README's.
 async function atTitleMenu(level = '1') {

@@ -1,22 +1,14 @@
 // Two pages of the game at once, as two desktop games in one folder: both at the name prompt, both
 // names typed, and both wins are in the stored file, as one game after the other would have left it.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp, readFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 // The desktop's file after the fresh file and the two wins in the given order.
 async function desktopFile(names) {

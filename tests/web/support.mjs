@@ -1,6 +1,7 @@
 // What the page's tests share: a static server for the built site, Debian's chromium through
 // puppeteer-core, the page's terminal, canvas and record file as a test reads them, and a gamepad put
 // in front of the page's Gamepad API.
+import {after, before} from 'node:test';
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {existsSync} from 'node:fs';
@@ -37,6 +38,21 @@ export async function launchBrowser() {
     executablePath: chromiumPath,
     headless: true,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+}
+
+// The server and the browser a test file's tests share: started before the first test, closed after the
+// last; `site` and `browser` are live, so a test file imports them by name.
+export let site;
+export let browser;
+export function serveAndBrowse() {
+  before(async () => {
+    site = await startServer();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser.close();
+    site.server.close();
   });
 }
 
@@ -94,8 +110,13 @@ export async function waitForGraphics(page, shown = true, timeout = 10000) {
                              {timeout, polling: 10}, shown);
 }
 
+// Asked from here rather than by a wait inside the page: at the end of a replay the page's own timers were
+// once seen starved, so that a wait there never saw the end that had come.
 export async function waitForEnd(page, timeout = 10000) {
-  await page.waitForFunction(() => window.glimmerquakePage.ended === true, {timeout, polling: 20});
+  for (const start = Date.now(); !(await page.evaluate(() => window.glimmerquakePage?.ended === true));) {
+    if (Date.now() - start > timeout) throw new Error(`the program did not end within ${timeout} ms`);
+    await sleep(20);
+  }
   return page.evaluate(() => window.glimmerquakePage.exitCode);
 }
 

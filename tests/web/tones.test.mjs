@@ -1,23 +1,15 @@
 // The page's speaker: the landing's tones, their pitches and lengths as the scripted game sounds them,
 // taken from what the page's audio graph was told and rendered again offline; and no AudioContext at all
 // when the answer to sound was N.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import * as web from './support.mjs';
+import {browser, site} from './support.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await web.startServer();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.server.close();
-});
+web.serveAndBrowse();
 
 // Pitches are exact. A tone never ends early (its pause never does), but the graph's clock moves in steps
 // of one audio callback (about 10 ms, more on a busy machine), so the times the gain and the pitch were
