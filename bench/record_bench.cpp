@@ -51,12 +51,12 @@ double msToThePrompt(int runs) {
     std::vector<int64_t> samples;
     for (int run = 0; run < runs; ++run) {
         const int64_t start = benchNowNs();
-        RecordFile file;
-        openRecordFile(file, 431, 2010);
-        findRecordPlace('4');
-        shiftRecordsDown();
+        RecordStepState steps;
+        openRecordFile(steps, 431, 2010);
+        findRecordPlace(steps, '4');
+        shiftRecordsDown(steps);
         samples.push_back(benchNowNs() - start);
-        fileClose(file);
+        fileClose(steps.recordFile);
     }
     return static_cast<double>(percentile(samples, 0.5)) / 1e6;
 }

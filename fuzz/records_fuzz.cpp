@@ -107,8 +107,6 @@ std::string readRecordFile() {
 // The game as it stands at the record steps of a new run after the mission.
 void startRecordSteps(const Mission& mission) {
     RecordTable = RecordEntries{};
-    recordPlace = 0;
-    playerName.clear();
     GameSettings.levelDigit = mission.level;
     GameSettings.speedSetting = mission.speedSetting;
 }
@@ -206,7 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     ScriptedBackend backend;
     backend.queueLine(mission.typedName);
-    const int code = runScripted(backend, [] { recordSuccess(); });
+    const int code = runScripted(backend, [] {
+        RecordStepState steps;
+        recordSuccess(steps);
+    });
     checkRun(mission, code, backend.transcript(), readRecordFile());
     return 0;
 }

@@ -195,9 +195,9 @@ TEST_P(OpenGuard, OffTheGroundLineOrShortOfFuelOpensNothing) {
     int handle = 0;
     EXPECT_EQ(runScripted(backend,
                           [c, &handle] {
-                              RecordFile file;
-                              openRecordFile(file, c.lastY, c.lastFuel);
-                              handle = file.handle;
+                              RecordStepState steps;
+                              openRecordFile(steps, c.lastY, c.lastFuel);
+                              handle = steps.recordFile.handle;
                           }),
               -1)
         << backend.transcript();

@@ -77,10 +77,11 @@ TEST_P(Ranking, PlacesShiftsAsksAppendsAndLists) {
 
     ScriptedBackend backend;
     backend.queueLine("Ann");
-    const int code = runScripted(backend, [&] { recordSteps(c.newLevel, 500); });
+    RecordStepState steps;
+    const int code = runScripted(backend, [&] { recordSteps(steps, c.newLevel, 500); });
 
     EXPECT_EQ(code, -1) << backend.transcript();
-    EXPECT_EQ(recordPlace, c.place);
+    EXPECT_EQ(steps.recordPlace, c.place);
     EXPECT_EQ(RecordTable, toValues(c.after));
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), concat({before, handRecord(c.after)})));
     EXPECT_EQ(backend.transcript().substr(0, namePrompt("Ann").size()), namePrompt("Ann"));
@@ -98,10 +99,11 @@ TEST_F(RecordSteps, NoPlaceLeavesTableAndFileAloneAndListsTheTable) {
     writeRecordFileBytes(before);
 
     ScriptedBackend backend;
-    const int code = runScripted(backend, [] { recordSteps('4', 500); });
+    RecordStepState steps;
+    const int code = runScripted(backend, [&steps] { recordSteps(steps, '4', 500); });
 
     EXPECT_EQ(code, -1) << backend.transcript();
-    EXPECT_EQ(recordPlace, 0);
+    EXPECT_EQ(steps.recordPlace, 0);
     EXPECT_EQ(RecordTable, toValues(named4444444));
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), before));
     EXPECT_EQ(backend.transcript(), listingHead + " 1           E1    4       1\n"
@@ -116,9 +118,10 @@ TEST_F(RecordSteps, NoPlaceLeavesTableAndFileAloneAndListsTheTable) {
 // findRecordPlace forgets an earlier place before it ranks.
 TEST_F(RecordSteps, NoPlaceClearsAnEarlierPlace) {
     RecordTable = toValues(named4444444);
-    recordPlace = 5;
-    findRecordPlace('3');
-    EXPECT_EQ(recordPlace, 0);
+    RecordStepState steps;
+    steps.recordPlace = 5;
+    findRecordPlace(steps, '3');
+    EXPECT_EQ(steps.recordPlace, 0);
 }
 
 TEST_F(RecordSteps, FreshTableListsToTheCharacter) {
@@ -146,13 +149,14 @@ TEST_F(RecordSteps, ListingAlignsNamesAndSpeedsToTheCharacter) {
     backend.queueLine("Maximilian Fortescue");
     backend.queueLine("next line");
     std::string readAfterwards;
-    const int code = runScripted(backend, [&readAfterwards] {
-        recordSteps('2', 40000);
+    RecordStepState steps;
+    const int code = runScripted(backend, [&readAfterwards, &steps] {
+        recordSteps(steps, '2', 40000);
         readAfterwards = consoleReadString(255);
     });
 
     EXPECT_EQ(code, -1) << backend.transcript();
-    EXPECT_EQ(playerName, "Maximilian F");
+    EXPECT_EQ(steps.playerName, "Maximilian F");
     EXPECT_EQ(readAfterwards, "next line") << "the rest of the name's line must be discarded";
     EXPECT_EQ(backend.transcript(), namePrompt("Maximilian Fortescue") + listingHead +
                                         " 1 Twelve Chars    4    1500\n"

@@ -20,6 +20,7 @@
 #include "game/flow/game_run.h"
 #include "game/records/record_file.h"
 #include "game/records/record_listing.h"
+#include "game/records/record_name.h"
 #include "game/records/record_table.h"
 #include "game/state.h"
 #include "support/game_state.h"
@@ -163,13 +164,18 @@ inline const std::string listingHead = "\n"
                                        "   ============  =====  =====\n";
 
 // The driver's record steps after a successful mission at `level`, the last flight standing on the
-// ground line with just enough fuel to take off.
-inline void recordSteps(char level, int32_t speedSetting) {
+// ground line with just enough fuel to take off; `steps` keeps what they came to.
+inline void recordSteps(RecordStepState& steps, char level, int32_t speedSetting) {
     GameSettings.levelDigit = level;
     GameSettings.speedSetting = speedSetting;
     FlightState.craftY = 431;
     FlightState.fuel = 149;
-    recordSuccess();
+    recordSuccess(steps);
+}
+
+inline void recordSteps(char level, int32_t speedSetting) {
+    RecordStepState steps;
+    recordSteps(steps, level, speedSetting);
 }
 
 // Every test gets a fresh, empty working folder and the game's state as a fresh program holds it.

@@ -124,7 +124,8 @@ void recordAfterLastFlight() {
     FlightState.fuel = lastFlight.fuel;
     missionSucceeded = true;
     createRecordFile();
-    recordSuccess();
+    RecordStepState steps;
+    recordSuccess(steps);
     endProgram(0);
 }
 

@@ -24,6 +24,4 @@ inline void resetGameState() {
     starsDrawn = false;
     graphicsUnitCode.clear();
     RecordTable = {};
-    recordPlace = 0;
-    playerName.clear();
 }

@@ -2,12 +2,12 @@
 // the record table after a successful mission and the closing message.
 #include "game/flow/game_run.h"
 
-#include "game/flight/flight_model.h"
 #include "game/flow/clock_stamps.h"
 #include "game/flow/closing_message.h"
 #include "game/flow/title_menu.h"
 #include "game/records/record_file.h"
 #include "game/records/record_listing.h"
+#include "game/records/record_name.h"
 #include "game/records/record_table.h"
 #include "game/screens/graphics_start.h"
 #include "game/screens/starfield.h"
@@ -39,7 +39,8 @@ void finishRun() {
     consoleClear();
     reportPlayTime(playStartTime);
     if (missionSucceeded) {
-        recordSuccess();
+        RecordStepState steps;
+        recordSuccess(steps);
     }
     printClosingMessage();
     GameSettings.levelDigit = '5';
@@ -47,48 +48,45 @@ void finishRun() {
 
 namespace {
 
+int16_t entrySpeed() { return lowWordSigned(GameSettings.speedSetting); }
+
 // The record steps up to the name: the file open and its table read, the place found, room made below it.
-// The steps hold the open file in `file`, from its opening to its closing; a run that ends on the way lets
-// it go when the caller's scope is left.
-void prepareRecordSteps(RecordFile& file) {
-    int16_t lastY = lowWordSigned(FlightState.craftY);
-    int16_t lastFuel = lowWordSigned(FlightState.fuel);
-    // A success earlier in the run counts even when the last flight ended otherwise (a later crash, a
-    // later landing short of fuel, q in mid-air). openRecordFile reads the table only for a landing with
-    // enough fuel to take off, and the steps after it need the table read and the file open, so the
-    // success is handed over as such a landing.
-    if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
-        lastY = lowWordSigned(groundLine);
-        lastFuel = lowWordSigned(fuelToTakeOff);
-    }
-    openRecordFile(file, lastY, lastFuel);
-    findRecordPlace(GameSettings.levelDigit);
-    shiftRecordsDown();
+// A success earlier in the run counts even when the last flight ended otherwise (a later crash, a later
+// landing short of fuel, q in mid-air), so the file is opened for the success itself, not on the word of
+// the last flight's values as openRecordFile takes it.
+void prepareRecordSteps(RecordStepState& steps) {
+    openRecordFileForSuccess(steps);
+    findRecordPlace(steps, GameSettings.levelDigit);
+    shiftRecordsDown(steps);
 }
+
+// Deliberate change: a run told to end (its terminal closed, a logout, a kill) keeps its win. The terminal
+// may be gone, so nothing is asked or shown: the steps run again on their own, with the name the player
+// had typed of it so far, blank when the prompt had not come yet.
+[[noreturn]] void recordUnaskedAndEnd(int code, NamePrompt prompt) {
+    if (missionSucceeded && !replayingRun) {
+        RecordStepState steps;
+        prepareRecordSteps(steps);
+        enterRecordNameUnasked(steps, entrySpeed(), GameSettings.levelDigit, prompt);
+    }
+    endProgram(code);
+}
+
+// What an end from outside keeps while the player types the name: the name typed so far.
+[[noreturn]] void keepTypedNameOnEndRequest(int code) { recordUnaskedAndEnd(code, NamePrompt::typing); }
 
 } // namespace
 
-void recordSuccess() {
+void recordSuccess(RecordStepState& steps) {
     if (replayingRun) {
         enterReplayedName();
         return;
     }
-    RecordFile file;
-    prepareRecordSteps(file);
-    enterRecordName(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
-    fileClose(file);
+    prepareRecordSteps(steps);
+    enterRecordName(steps, entrySpeed(), GameSettings.levelDigit, keepTypedNameOnEndRequest);
+    // The win is in the file now, or the table had no room for it: an end from outside keeps nothing more.
+    onEndRequested(nullptr);
     listRecordTable();
 }
 
-void finishRunOnEndRequest(int code) {
-    // Deliberate change: a run told to end (its terminal closed, a logout, a kill) keeps its win. The
-    // terminal may be gone, so nothing is asked or shown: the name is what the player had typed of it so
-    // far, blank when the prompt had not come yet.
-    if (missionSucceeded && !replayingRun && nameStep != NameStep::done) {
-        RecordFile file;
-        prepareRecordSteps(file);
-        enterRecordNameUnasked(file, lowWordSigned(GameSettings.speedSetting), GameSettings.levelDigit);
-        fileClose(file);
-    }
-    endProgram(code);
-}
+void finishRunOnEndRequest(int code) { recordUnaskedAndEnd(code, NamePrompt::notShown); }

@@ -3,13 +3,11 @@
 
 #include "game/flow/game_run.h"
 #include "game/flow/setup_dialogue.h"
-#include "game/records/record_table.h"
 #include "game/state.h"
 #include "machine/services.h"
 
 void runProgram() {
     missionSucceeded = false;
-    nameStep = NameStep::notAsked;
     onEndRequested(finishRunOnEndRequest);
     // Sound stays off until the player first answers Y, y, N or n. Set here, not only at load time,
     // because every run of the program starts from this entry.

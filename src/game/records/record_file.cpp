@@ -9,9 +9,6 @@
 
 namespace {
 
-// The current record as openRecordFile read it, to tell whether another game changed the table since.
-RecordBytes tableAsRead{};
-
 constexpr std::size_t nameSlotSize = 256; // the length byte and 255 characters
 constexpr std::size_t longestName = nameSlotSize - 1;
 constexpr std::size_t levelsStart = 7 * nameSlotSize; // 1792
@@ -108,11 +105,16 @@ void createRecordFile() {
     fileClose(file);
 }
 
-void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
+void openRecordFile(RecordStepState& steps, int16_t lastY, int16_t lastFuel) {
     // Only a craft standing on the ground line with fuel enough to take off again earns a place.
     if (!onGround(lastY) || !enoughFuelToTakeOff(lastFuel)) {
         return;
     }
+    openRecordFileForSuccess(steps);
+}
+
+void openRecordFileForSuccess(RecordStepState& steps) {
+    RecordFile& file = steps.recordFile;
     // Deliberate change: a first win in a folder without a record file is not lost. The file is made as
     // the level answer 0 makes it, unless another game made it first.
     if (fileOpen(file, recordFileName, recordSize, true)) {
@@ -124,9 +126,9 @@ void openRecordFile(RecordFile& file, int16_t lastY, int16_t lastFuel) {
         fileUnlock(file);
     }
     fileLock(file, FileLock::shared);
-    tableAsRead = readCurrentRecord(file);
+    steps.tableAsRead = decodeRecordTable(readCurrentRecord(file));
     fileUnlock(file);
-    RecordTable = decodeRecordTable(tableAsRead);
+    RecordTable = steps.tableAsRead;
 }
 
 namespace {
@@ -157,7 +159,8 @@ bool lockFileAtItsPath(RecordFile& file) {
 
 } // namespace
 
-void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
+void appendRecordTable(RecordStepState& steps, int16_t entrySpeed, char entryLevel) {
+    RecordFile& file = steps.recordFile;
     const bool reopened = lockFileAtItsPath(file);
     const RecordFileLength length = fileLength(file);
     if (length.tailBytes != 0) {
@@ -165,14 +168,14 @@ void appendRecordTable(RecordFile& file, int16_t entrySpeed, char entryLevel) {
     }
     // Another game in the same folder may have recorded its win, or made a fresh file, while this player
     // typed: the new entry then takes its place in the table as it now stands.
-    const RecordBytes current = readCurrentRecord(file);
-    if (reopened || current != tableAsRead) {
-        RecordTable = decodeRecordTable(current);
-        findRecordPlace(entryLevel);
-        shiftRecordsDown();
+    const RecordEntries current = decodeRecordTable(readCurrentRecord(file));
+    if (reopened || current != steps.tableAsRead) {
+        RecordTable = current;
+        findRecordPlace(steps, entryLevel);
+        shiftRecordsDown(steps);
     }
-    if (recordPlace >= 1 && recordPlace <= 7) {
-        setRecordEntry(entrySpeed, entryLevel);
+    if (recordPlaceChosen(steps)) {
+        setRecordEntry(steps, entrySpeed, entryLevel);
         fileAppendRecord(file, encodeRecordTable(RecordTable));
     }
     fileUnlock(file);

@@ -1,5 +1,5 @@
-// The seven-place record table in memory: ranking a new entry by level, making room for it and taking
-// the player's name for it.
+// The seven-place record table in memory, and the rules that make room in it for a new entry: its
+// place by level, the entries below moved down, the entry put in.
 #pragma once
 
 #include <array>
@@ -24,25 +24,25 @@ struct RecordEntries {
 
     bool operator==(const RecordEntries&) const = default;
 };
-extern RecordEntries RecordTable; // seven fresh entries until the file or a success says otherwise
-extern int16_t recordPlace;       // 1 to 7, or 0 when no place was found
-extern std::string playerName;    // at most 12 characters, one code-page-437 byte each
+// The table lives as long as the program: seven fresh entries until the file or a success says
+// otherwise, and the entries a fresh file's first records keep below their fresh ones.
+extern RecordEntries RecordTable;
 
-// How far the record steps of a run have come: the name not asked yet, being typed, or the steps done
-// (the table appended, or no place in it).
-enum class NameStep : uint8_t { notAsked, typing, done };
-extern NameStep nameStep;
+// What one run's record steps hand on from one step to the next, from the file's opening to the
+// listing: the caller holds it and gives it to each step in turn, so no step keeps any of it.
+struct RecordStepState {
+    RecordFile recordFile;     // the record file, open from openRecordFile to the end of enterRecordName
+    int16_t recordPlace = 0;   // the new table entry's place, 1 to 7, or 0 when the table has no room
+    std::string playerName;    // the new entry's name: at most 12 characters, one code-page-437 byte each
+    RecordEntries tableAsRead; // the table as the file held it at the opening, to see another game's change
+};
 
-// The record steps after a successful mission, between openRecordFile and the file's close (see
-// record_file.h): the place by level, room made below it, and the name, after which the table is
-// appended to the file, placing the entry anew when another game changed the table meanwhile.
-void findRecordPlace(char newLevel);
-void shiftRecordsDown();
-void enterRecordName(RecordFile& file, int16_t entrySpeed, char entryLevel);
-// The same steps' end without asking, for a run that must end now: the name is what the player had typed
-// of it so far, blank when it was not asked yet.
-void enterRecordNameUnasked(RecordFile& file, int16_t entrySpeed, char entryLevel);
-// The record steps of a replay: the name prompt and the name as it was typed, and nothing written.
-void enterReplayedName();
+// Ranks the new entry by level among the seven and sets recordPlace (0 when every entry's level is at
+// least the new one).
+void findRecordPlace(RecordStepState& steps, char newLevel);
+// Moves the entries from recordPlace down by one; the seventh drops out. Nothing moves without a place.
+void shiftRecordsDown(const RecordStepState& steps);
 // Puts playerName and the entry's level and speed at recordPlace (1 to 7).
-void setRecordEntry(int16_t entrySpeed, char entryLevel);
+void setRecordEntry(const RecordStepState& steps, int16_t entrySpeed, char entryLevel);
+// Whether findRecordPlace found room for the new entry.
+bool recordPlaceChosen(const RecordStepState& steps);
