@@ -101,15 +101,16 @@ TEST(CommandLineTest, FindsThePlayersOwnRecordsFolder) {
 // help's 80 columns beside its name, and each option they name is one the command line reads.
 TEST(CommandLineTest, DescribesEachOptionItReadsWithinTheHelpsColumns) {
     const std::string help = helpText();
-    for (const auto& [list, column] : {std::pair(keyHelp(), 15), std::pair(padHelp(), 15),
-                                       std::pair(optionHelp(), 27)}) {
+    for (const auto& [list, column] :
+         {std::pair(keyHelp(), 15), std::pair(padHelp(), 15), std::pair(optionHelp(), 27)}) {
         for (const HelpEntry& entry : list) {
             SCOPED_TRACE(std::string(entry.name));
             EXPECT_LT(entry.name.size() + 2, static_cast<std::size_t>(column));
             std::size_t lineStart = 0;
             while (lineStart <= entry.text.size()) {
                 const std::size_t lineEnd = std::min(entry.text.find('\n', lineStart), entry.text.size());
-                EXPECT_LE(column + lineEnd - lineStart, 80u) << entry.text.substr(lineStart, lineEnd - lineStart);
+                EXPECT_LE(column + lineEnd - lineStart, 80u)
+                    << entry.text.substr(lineStart, lineEnd - lineStart);
                 EXPECT_NE(help.find(entry.text.substr(lineStart, lineEnd - lineStart)), std::string::npos);
                 lineStart = lineEnd + 1;
             }

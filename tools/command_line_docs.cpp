@@ -209,9 +209,9 @@ std::string roffList(const Section& section) {
 }
 
 struct Document {
-    std::string path;          // under the source folder
-    std::string beginMarker;   // before the list's name
-    std::string markerEnd;     // after the marker's text
+    std::string path;        // under the source folder
+    std::string beginMarker; // before the list's name
+    std::string markerEnd;   // after the marker's text
     std::function<std::string(const Section&)> list;
 };
 
@@ -233,20 +233,21 @@ std::string rewritten(const std::string& text, const Document& document, std::sp
         const std::string begin = document.beginMarker + std::string(section.list) +
                                   ": written by `make command-line-docs` from src/app/command_line.cpp" +
                                   document.markerEnd + "\n";
-        const std::string end = document.beginMarker + "end of " + std::string(section.list) +
-                                document.markerEnd + "\n";
+        const std::string end =
+            document.beginMarker + "end of " + std::string(section.list) + document.markerEnd + "\n";
         const std::size_t start = result.find(begin);
         const std::size_t stop = start == std::string::npos ? start : result.find(end, start);
         if (stop == std::string::npos) {
             throw std::runtime_error(document.path + " has no place for the list of " +
-                                     std::string(section.list) + ": the lines '" + begin.substr(0, begin.size() - 1) +
-                                     "' and '" + end.substr(0, end.size() - 1) + "'");
+                                     std::string(section.list) + ": the lines '" +
+                                     begin.substr(0, begin.size() - 1) + "' and '" +
+                                     end.substr(0, end.size() - 1) + "'");
         }
         const std::string wanted = document.list(section);
         const std::size_t listStart = start + begin.size();
         if (result.compare(listStart, stop - listStart, wanted) != 0) {
-            changed.push_back(document.path + ": the list of " + std::string(section.list) + " should read\n" +
-                              wanted);
+            changed.push_back(document.path + ": the list of " + std::string(section.list) +
+                              " should read\n" + wanted);
             result.replace(listStart, stop - listStart, wanted);
         }
     }
@@ -290,8 +291,9 @@ int main(int argc, char** argv) {
             for (const std::string& list : changed) {
                 std::cerr << list;
             }
-            std::cerr << "as src/app/command_line.cpp describes them: run 'make command-line-docs' and commit "
-                         "what it writes\n";
+            std::cerr
+                << "as src/app/command_line.cpp describes them: run 'make command-line-docs' and commit "
+                   "what it writes\n";
             return 1;
         }
     } catch (const std::exception& error) {

@@ -79,9 +79,8 @@ constexpr HelpEntry optionEntries[] = {
      "and PrintScreen count; nothing is recorded",
      "The terminal shows the same dialogue and reports. A replay makes and writes no record file: its "
      "record steps show the name that was typed and say that a replay records nothing."},
-    {"--speed N",
-     "watch the replay as at the speed answer N\n"
-     "(0 as fast as the machine goes)"},
+    {"--speed N", "watch the replay as at the speed answer N\n"
+                  "(0 as fast as the machine goes)"},
     {"--check",
      "play the replay headless at full speed and print\n"
      "how each flight ended; exit 1 when the run does\n"
