@@ -8,7 +8,7 @@ FUZZ_RUNS ?= 100000
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8015
 
-.PHONY: web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
+.PHONY: web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -61,6 +61,10 @@ screenshots: build
 # docs/architecture.md's picture of the layers, drawn from the build's own links.
 architecture: deps
 	bash tools/layers-picture.sh write
+
+# The keys and options of the README and the manual page, written from the help's one description.
+command-line-docs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target command_line_docs
 
 install: configure-game
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,9 +1,11 @@
 // The program's options read from the command line, and the player's own records folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -94,3 +96,39 @@ TEST(CommandLineTest, FindsThePlayersOwnRecordsFolder) {
 }
 
 } // namespace
+
+// The help's lists are the one description of each key, button and option: each line of a text fits the
+// help's 80 columns beside its name, and each option they name is one the command line reads.
+TEST(CommandLineTest, DescribesEachOptionItReadsWithinTheHelpsColumns) {
+    const std::string help = helpText();
+    for (const auto& [list, column] :
+         {std::pair(keyHelp(), 15), std::pair(padHelp(), 15), std::pair(optionHelp(), 27)}) {
+        for (const HelpEntry& entry : list) {
+            SCOPED_TRACE(std::string(entry.name));
+            EXPECT_LT(entry.name.size() + 2, static_cast<std::size_t>(column));
+            std::size_t lineStart = 0;
+            while (lineStart <= entry.text.size()) {
+                const std::size_t lineEnd = std::min(entry.text.find('\n', lineStart), entry.text.size());
+                EXPECT_LE(column + lineEnd - lineStart, 80u)
+                    << entry.text.substr(lineStart, lineEnd - lineStart);
+                EXPECT_NE(help.find(entry.text.substr(lineStart, lineEnd - lineStart)), std::string::npos);
+                lineStart = lineEnd + 1;
+            }
+            EXPECT_TRUE(entry.more.empty() || entry.more.back() == '.') << entry.more;
+        }
+    }
+    for (const HelpEntry& option : optionHelp()) {
+        std::vector<std::string_view> arguments;
+        std::string_view name = option.name;
+        while (!name.empty()) {
+            const std::size_t wordEnd = std::min(name.find_first_of(" ,"), name.size());
+            const std::string_view word = name.substr(0, wordEnd);
+            if (word.starts_with("-")) {
+                arguments = {word, "value"};
+                const CommandLine line = parseCommandLine(arguments);
+                EXPECT_EQ(line.error.find("unknown option"), std::string::npos) << word << ": " << line.error;
+            }
+            name.remove_prefix(std::min(name.find_first_not_of(" ,", wordEnd), name.size()));
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,88 @@ namespace {
 
 constexpr std::string_view programName = "glimmerquake";
 
-constexpr std::string_view helpText =
+// Each key, pad button and option is described once, here: the help prints these lists, and
+// `make command-line-docs` writes them into the manual page's KEYS, GAMEPAD and OPTIONS and the README's
+// tables (a test fails when either no longer says what these say). A `text` is wrapped by hand to fit the
+// help's 80 columns beside the name; the manual and the README join its lines into one sentence and add
+// `more`, which the help has no room for.
+constexpr HelpEntry keyEntries[] = {
+    {"b", "begin a flight (title menu)"},
+    {"c, i", "the credits, the instructions (Enter goes back)"},
+    {"q", "quit the title menu; in flight, end the whole run",
+     "No flight follows in that run; the play time and the record steps do."},
+    {"1 to 9, 0", "thrust power; 0 turns the thrusters off",
+     "Each step burns 10 litres of fuel per thrust power."},
+    {"Enter", "go on after a landing or a crash"},
+    {"Alt+Enter", "fullscreen on and off"},
+    {"PrintScreen", "save the screen as glimmerquake-NNN.png (see Files)",
+     "The picture is an indexed PNG, palette-exact at 640 × 480, under a new number each time: an "
+     "existing file is never replaced. Like a PC, the game never sees the key, so play goes on unchanged."},
+    {"Ctrl+C", "end the game at once", "The exit status is 130."},
+};
+
+constexpr HelpEntry padEntries[] = {
+    {"A",
+     "b, then Enter: begin a flight; go on from a page, a landing\n"
+     "or a crash (the game ignores whichever means nothing there)",
+     "After a landing without the fuel to take off, the b also begins the next flight at once."},
+    {"Start", "Enter"},
+    {"X, Y", "c, i: the credits, the instructions"},
+    {"Back", "q"},
+    {"Up, RB", "thrust one step up, to 9 (D-pad up or the right shoulder)"},
+    {"Down, LB",
+     "thrust one step down, to 0 (D-pad down or the left shoulder);\n"
+     "the steps count from the last digit played, b starts them at 0",
+     "A typed digit counts as played; the b, typed or from A, starts them again because a flight begins "
+     "with the thrusters off."},
+    {"RT", "the right trigger: thrust 0 to 9 by how far it is pressed",
+     "Ten equal bands from let go to pressed all the way give a digit each time the band changes, a "
+     "quarter band past its edge, so that a trigger held at an edge does not flicker. A pad pulled out "
+     "while its trigger is pressed lets go of it (0)."},
+};
+
+constexpr HelpEntry optionEntries[] = {
+    {"-C DIR, --directory DIR",
+     "play with the record file of DIR instead of the\n"
+     "working directory (screenshots go there too)",
+     "To share one table, give every player the same folder."},
+    {"--user-records",
+     "play in the player's own data folder,\n"
+     "$XDG_DATA_HOME/glimmerquake (made when missing),\n"
+     "and save screenshots in the pictures folder",
+     "The desktop entry starts the game this way."},
+    {"--record FILE",
+     "play as always and write the run's inputs into FILE,\n"
+     "a replay: text, one item a line (glimmerquake(6))",
+     "The file is written as the run goes, so a run that is killed leaves a replay of what was played."},
+    {"--replay FILE",
+     "play the run of FILE again in the window, at its\n"
+     "recorded pace; only q (stop watching), Alt+Enter\n"
+     "and PrintScreen count; nothing is recorded",
+     "The terminal shows the same dialogue and reports. A replay makes and writes no record file: its "
+     "record steps show the name that was typed and say that a replay records nothing."},
+    {"--speed N", "watch the replay as at the speed answer N\n"
+                  "(0 as fast as the machine goes)"},
+    {"--check",
+     "play the replay headless at full speed and print\n"
+     "how each flight ended; exit 1 when the run does\n"
+     "not end as the replay says",
+     "It prints whether each flight landed, crashed or was left in mid-air, the fuel left and whether "
+     "the upper stage took off, then whether the mission succeeded. Where the run leaves the replay "
+     "(another version, an edited file) is said on standard error."},
+    {"--gif OUT.gif", "draw the replay headless into an animated GIF",
+     "It is drawn in the game's 16 colours, each picture kept as long as the game showed it."},
+    {"--help", "show this help and exit"},
+    {"--version", "show the version and exit"},
+};
+
+constexpr HelpList helpLists[] = {
+    {"Keys in the window:", 15, keyEntries},
+    {"Gamepad buttons in the window (a pad may be plugged in and out at any time):", 15, padEntries},
+    {"Options:", 27, optionEntries},
+};
+
+constexpr std::string_view helpStart =
     R"(Usage: glimmerquake [-C DIR | --user-records] [--record FILE]
        glimmerquake [-C DIR] --replay FILE [--speed N | --check | --gif OUT]
        glimmerquake --help | --version
@@ -32,48 +114,10 @@ unit in milliseconds, 500 the original pace and 0 as fast as the machine goes;
 the difficulty level 1 to 4, or 0 for a fresh record file), then play in the
 window. After you quit, a successful mission earns a place in the record table,
 whose name prompt and listing appear in the terminal.
+)";
 
-Keys in the window:
-  b            begin a flight (title menu)
-  c, i         the credits, the instructions (Enter goes back)
-  q            quit the title menu; in flight, end the whole run
-  1 to 9, 0    thrust power; 0 turns the thrusters off
-  Enter        go on after a landing or a crash
-  Alt+Enter    fullscreen on and off
-  PrintScreen  save the screen as glimmerquake-NNN.png (see Files)
-  Ctrl+C       end the game at once
-
-Gamepad buttons in the window (a pad may be plugged in and out at any time):
-  A            b, then Enter: begin a flight; go on from a page, a landing
-               or a crash (the game ignores whichever means nothing there)
-  Start        Enter
-  X, Y         c, i: the credits, the instructions
-  Back         q
-  Up, RB       thrust one step up, to 9 (D-pad up or the right shoulder)
-  Down, LB     thrust one step down, to 0 (D-pad down or the left shoulder);
-               the steps count from the last digit played, b starts them at 0
-  RT           the right trigger: thrust 0 to 9 by how far it is pressed
-
-Options:
-  -C DIR, --directory DIR  play with the record file of DIR instead of the
-                           working directory (screenshots go there too)
-  --user-records           play in the player's own data folder,
-                           $XDG_DATA_HOME/glimmerquake (made when missing),
-                           and save screenshots in the pictures folder
-  --record FILE            play as always and write the run's inputs into FILE,
-                           a replay: text, one item a line (glimmerquake(6))
-  --replay FILE            play the run of FILE again in the window, at its
-                           recorded pace; only q (stop watching), Alt+Enter
-                           and PrintScreen count; nothing is recorded
-  --speed N                watch the replay as at the speed answer N
-                           (0 as fast as the machine goes)
-  --check                  play the replay headless at full speed and print
-                           how each flight ended; exit 1 when the run does
-                           not end as the replay says
-  --gif OUT.gif            draw the replay headless into an animated GIF
-  --help                   show this help and exit
-  --version                show the version and exit
-
+constexpr std::string_view helpEnd =
+    R"(
 Files:
   quarvel.dat              the record table: in the working directory, in DIR
                            with -C, in the data folder with --user-records
@@ -189,6 +233,29 @@ std::optional<int> enterFolder(const std::string& folder, bool makeIt) {
 
 } // namespace
 
+std::span<const HelpEntry> keyHelp() { return keyEntries; }
+std::span<const HelpEntry> padHelp() { return padEntries; }
+std::span<const HelpEntry> optionHelp() { return optionEntries; }
+
+std::string helpText() {
+    std::string text(helpStart);
+    for (const HelpList& list : helpLists) {
+        text += "\n" + std::string(list.title) + "\n";
+        for (const HelpEntry& entry : list.entries) {
+            std::string_view lines = entry.text;
+            std::string name = "  " + std::string(entry.name);
+            name.resize(std::max<std::size_t>(name.size() + 1, list.column), ' ');
+            for (std::size_t lineEnd; (lineEnd = lines.find('\n')) != std::string_view::npos;) {
+                text += name + std::string(lines.substr(0, lineEnd)) + "\n";
+                lines.remove_prefix(lineEnd + 1);
+                name.assign(list.column, ' ');
+            }
+            text += name + std::string(lines) + "\n";
+        }
+    }
+    return text + std::string(helpEnd);
+}
+
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool help = false;
@@ -298,7 +365,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         writeErrorLine(std::string(programName) + ": " + line.error);
         return usageExitCode;
     case CommandLine::Action::help:
-        writeAll(stdout, helpText);
+        writeAll(stdout, helpText());
         return 0;
     case CommandLine::Action::version:
         writeAll(stdout, std::string(programName) + " " GQ_VERSION "\n");

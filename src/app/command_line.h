@@ -1,6 +1,7 @@
 // The program's options: what the command line asks for, read before anything of the game starts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,30 @@ struct CommandLine {
     // For a usage error: the line for standard error, without the program's name.
     std::string error;
 };
+
+// One key, pad button or option as the help lists it: its name, and what it does in lines that fit the
+// help's column; `more` adds whole sentences for the manual page and the README.
+struct HelpEntry {
+    std::string_view name;
+    std::string_view text;
+    std::string_view more = {};
+};
+
+// A list of the help, under its title, its texts starting at `column`.
+struct HelpList {
+    std::string_view title;
+    std::size_t column;
+    std::span<const HelpEntry> entries;
+};
+
+// The keys in the window, the pad's buttons and the options: the one description of each, from which the
+// help is printed and the manual page's and the README's lists are written.
+std::span<const HelpEntry> keyHelp();
+std::span<const HelpEntry> padHelp();
+std::span<const HelpEntry> optionHelp();
+
+// What --help prints.
+std::string helpText();
 
 // Reads the arguments that follow the program's name. Nothing at all means play, exactly as always.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);
