@@ -1,9 +1,24 @@
 // The window's key presses as PC keys (see key_codes.h).
 #include "backends/sdl/key_codes.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
+
+struct ControlKey {
+    SDL_Keycode keyCode;
+    PcKey key;
+};
+
+constexpr std::array<ControlKey, 5> controlKeys = {{
+    {SDLK_RETURN, PcKey::enter},
+    {SDLK_KP_ENTER, PcKey::keypadEnter},
+    {SDLK_BACKSPACE, PcKey::backspace},
+    {SDLK_TAB, PcKey::tab},
+    {SDLK_ESCAPE, PcKey::escape},
+}};
 
 // The letters and the control keys by the layout's key code, so that Ctrl+A is the key that types a
 // (the Q place on AZERTY) and a key the layout makes an Escape is one; the keys without a character by
@@ -12,19 +27,9 @@ PcKey pcKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return pcLetterKey(static_cast<char>('a' + (key - SDLK_a)));
     }
-    switch (key) {
-    case SDLK_RETURN:
-        return PcKey::enter;
-    case SDLK_KP_ENTER:
-        return PcKey::keypadEnter;
-    case SDLK_BACKSPACE:
-        return PcKey::backspace;
-    case SDLK_TAB:
-        return PcKey::tab;
-    case SDLK_ESCAPE:
-        return PcKey::escape;
-    default:
-        break;
+    if (const auto control = std::ranges::find(controlKeys, key, &ControlKey::keyCode);
+        control != controlKeys.end()) {
+        return control->key;
     }
     if (scancode == SDL_SCANCODE_PRINTSCREEN) {
         return PcKey::printScreen;

@@ -1,12 +1,17 @@
 // The page's key presses as PC keys (see web_keys.h).
 #include "backends/web/web_keys.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PcKey>, 5> controlKeys = {{
+struct ControlKey {
+    std::string_view code;
+    PcKey key;
+};
+
+constexpr std::array<ControlKey, 5> controlKeys = {{
     {"Enter", PcKey::enter},
     {"NumpadEnter", PcKey::keypadEnter},
     {"Backspace", PcKey::backspace},
@@ -18,10 +23,9 @@ constexpr std::array<std::pair<std::string_view, PcKey>, 5> controlKeys = {{
 // but for the cursor keys' "Arrow" ("ArrowUp"), and "KeyA", "Numpad7", "NumpadDecimal" for the others.
 // PrintScreen stays the browser's: the page takes no pictures of itself.
 PcKey pcKeyOf(std::string_view code) {
-    for (const auto& [name, key] : controlKeys) {
-        if (name == code) {
-            return key;
-        }
+    if (const auto control = std::ranges::find(controlKeys, code, &ControlKey::code);
+        control != controlKeys.end()) {
+        return control->key;
     }
     if (code.size() == 4 && code.starts_with("Key")) {
         return pcLetterKey(code[3]);

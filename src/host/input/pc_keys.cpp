@@ -1,6 +1,8 @@
 // The PC keyboard's rules (see pc_keys.h).
 #include "host/input/pc_keys.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t enterCode = 13;
@@ -90,22 +92,14 @@ uint8_t controlCode(PcKey key) {
 }
 
 uint8_t scanCodeOf(PcKey key) {
-    for (const NamedKey& named : namedKeys) {
-        if (named.key == key) {
-            return named.scanCode;
-        }
-    }
-    return 0;
+    const auto named = std::ranges::find(namedKeys, key, &NamedKey::key);
+    return named == namedKeys.end() ? 0 : named->scanCode;
 }
 
 // With NumLock off the keypad is a second set of cursor keys; with it on, its digits are typed.
 PcKey cursorKeyOfKeypad(PcKey key) {
-    for (const KeypadKey& keypad : keypadKeys) {
-        if (keypad.key == key) {
-            return keypad.cursorKey;
-        }
-    }
-    return PcKey::other;
+    const auto keypad = std::ranges::find(keypadKeys, key, &KeypadKey::key);
+    return keypad == keypadKeys.end() ? PcKey::other : keypad->cursorKey;
 }
 
 KeyTranslation only(KeyAction action) { return {action, {}, 0}; }
@@ -127,21 +121,13 @@ PcKey pcLetterKey(char letter) {
 }
 
 PcKey pcKeypadKey(char label) {
-    for (const KeypadKey& keypad : keypadKeys) {
-        if (keypad.label == label) {
-            return keypad.key;
-        }
-    }
-    return PcKey::other;
+    const auto keypad = std::ranges::find(keypadKeys, label, &KeypadKey::label);
+    return keypad == keypadKeys.end() ? PcKey::other : keypad->key;
 }
 
 PcKey pcKeyNamed(std::string_view name) {
-    for (const NamedKey& named : namedKeys) {
-        if (named.name == name) {
-            return named.key;
-        }
-    }
-    return PcKey::other;
+    const auto named = std::ranges::find(namedKeys, name, &NamedKey::name);
+    return named == namedKeys.end() ? PcKey::other : named->key;
 }
 
 KeyTranslation translatePcKey(const PcKeyPress& press) {
