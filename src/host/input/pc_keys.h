@@ -42,7 +42,7 @@ enum class PcKey : uint8_t {
     down,
     pageDown,
     insert,
-    del,
+    del, // Delete (C++ keeps the word for itself)
     keypad0,
     keypad1,
     keypad2,
@@ -75,8 +75,9 @@ struct PcKeyPress {
     std::string_view typed;
     bool ctrl = false;
     bool alt = false;
-    // The Command or Windows key held. The browser keeps such presses for its own shortcuts, so the
-    // page passes it on; the desktop's window manager takes its shortcuts before the window sees them.
+    // The Command or Windows key held: such a press is the browser's shortcut, never the game's key, so
+    // the page passes it on. The window does not: the desktop's window manager takes its shortcuts
+    // before the window sees them, and what reaches the window is the game's.
     bool system = false;
     bool numLock = false;
     bool repeat = false;
@@ -95,7 +96,8 @@ struct KeyTranslation {
 // What one key press means: Enter 13, Backspace 8, Tab 9, Escape 27 and Ctrl+letter 1 to 26 queued;
 // a key without a character queued as 0 and its scan code (the keypad's keys too, with NumLock off);
 // Alt+Enter toggles full screen, on the press only; Ctrl+C quits; PrintScreen takes a picture, one a
-// press; a printable ASCII character typed with the press is queued as itself.
+// press; a printable ASCII character typed with the press is queued as itself. With the system key held,
+// only Alt+Enter and PrintScreen count.
 KeyTranslation translatePcKey(const PcKeyPress& press);
 // The codes of typed text: printable ASCII 32 to 126 only, every other byte dropped.
 std::string textCodes(std::string_view utf8);
