@@ -27,8 +27,9 @@ PcKey pcKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return pcLetterKey(static_cast<char>('a' + (key - SDLK_a)));
     }
-    if (const auto control = std::ranges::find(controlKeys, key, &ControlKey::keyCode);
-        control != controlKeys.end()) {
+    const auto control = std::find_if(controlKeys.begin(), controlKeys.end(),
+                                      [&](const ControlKey& each) { return each.keyCode == key; });
+    if (control != controlKeys.end()) {
         return control->key;
     }
     if (scancode == SDL_SCANCODE_PRINTSCREEN) {

@@ -23,8 +23,9 @@ constexpr std::array<ControlKey, 5> controlKeys = {{
 // but for the cursor keys' "Arrow" ("ArrowUp"), and "KeyA", "Numpad7", "NumpadDecimal" for the others.
 // PrintScreen stays the browser's: the page takes no pictures of itself.
 PcKey pcKeyOf(std::string_view code) {
-    if (const auto control = std::ranges::find(controlKeys, code, &ControlKey::code);
-        control != controlKeys.end()) {
+    const auto control = std::find_if(controlKeys.begin(), controlKeys.end(),
+                                      [&](const ControlKey& each) { return each.code == code; });
+    if (control != controlKeys.end()) {
         return control->key;
     }
     if (code.size() == 4 && code.starts_with("Key")) {

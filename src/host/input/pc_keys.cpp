@@ -63,6 +63,15 @@ constexpr std::array<KeypadKey, 11> keypadKeys = {{
     {PcKey::keypadPoint, '.', PcKey::del},
 }};
 
+// The row whose field holds the value; null when none does. (The page's compiler has no
+// std::ranges::find.)
+template <typename Row, std::size_t count, typename Field, typename Value>
+const Row* rowWith(const std::array<Row, count>& rows, Field Row::*field, const Value& value) {
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& each) { return each.*field == value; });
+    return row == rows.end() ? nullptr : &*row;
+}
+
 constexpr int keyNumber(PcKey key) { return static_cast<int>(key); }
 
 static_assert(keyNumber(PcKey::letterZ) - keyNumber(PcKey::letterA) == 'Z' - 'A');
@@ -92,14 +101,14 @@ uint8_t controlCode(PcKey key) {
 }
 
 uint8_t scanCodeOf(PcKey key) {
-    const auto named = std::ranges::find(namedKeys, key, &NamedKey::key);
-    return named == namedKeys.end() ? 0 : named->scanCode;
+    const NamedKey* named = rowWith(namedKeys, &NamedKey::key, key);
+    return named == nullptr ? 0 : named->scanCode;
 }
 
 // With NumLock off the keypad is a second set of cursor keys; with it on, its digits are typed.
 PcKey cursorKeyOfKeypad(PcKey key) {
-    const auto keypad = std::ranges::find(keypadKeys, key, &KeypadKey::key);
-    return keypad == keypadKeys.end() ? PcKey::other : keypad->cursorKey;
+    const KeypadKey* keypad = rowWith(keypadKeys, &KeypadKey::key, key);
+    return keypad == nullptr ? PcKey::other : keypad->cursorKey;
 }
 
 KeyTranslation only(KeyAction action) { return {action, {}, 0}; }
@@ -121,13 +130,13 @@ PcKey pcLetterKey(char letter) {
 }
 
 PcKey pcKeypadKey(char label) {
-    const auto keypad = std::ranges::find(keypadKeys, label, &KeypadKey::label);
-    return keypad == keypadKeys.end() ? PcKey::other : keypad->key;
+    const KeypadKey* keypad = rowWith(keypadKeys, &KeypadKey::label, label);
+    return keypad == nullptr ? PcKey::other : keypad->key;
 }
 
 PcKey pcKeyNamed(std::string_view name) {
-    const auto named = std::ranges::find(namedKeys, name, &NamedKey::name);
-    return named == namedKeys.end() ? PcKey::other : named->key;
+    const NamedKey* named = rowWith(namedKeys, &NamedKey::name, name);
+    return named == nullptr ? PcKey::other : named->key;
 }
 
 KeyTranslation translatePcKey(const PcKeyPress& press) {
