@@ -1,24 +1,14 @@
-// The PC keyboard codes of what the window receives: typed characters from text input, and the
-// control keys and the keys without a character (0, then the scan code) from key presses.
+// The window's key presses as PC keys: SDL's key code and scan code say which key of the PC keyboard a
+// press is, and the PC keyboard's rules (pc_keys.h) say what it means; typed characters come from text
+// input.
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-// screenshot: the PrintScreen key, which a PC never put into the key buffer.
-enum class KeyAction : uint8_t { none, queue, toggleFullscreen, quit, screenshot };
+#include "host/input/pc_keys.h"
 
-struct KeyTranslation {
-    KeyAction action = KeyAction::none;
-    std::array<uint8_t, 2> codes{};
-    uint8_t count = 0;
-};
-
-// What one key press means. Keys that type a character give none here: their code comes from text input.
+// What one key press means. Keys that type a character give none here: their code comes from text input
+// (textCodes).
 KeyTranslation translateKeyPress(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers, bool repeat);
-// The codes of typed text: printable ASCII 32 to 126 only, every other byte dropped.
-std::string textCodes(std::string_view utf8);

@@ -161,18 +161,19 @@ void WebBackend::yieldWhenDue() {
 
 // ---- Keys ----
 
-WebKeyAction WebBackend::keyPressed(const WebKeyPress& press) {
-    const WebKeyTranslation translation = translateWebKey(press);
+KeyAction WebBackend::keyPressed(const WebKeyPress& press) {
+    const KeyTranslation translation = translateWebKey(press);
     switch (translation.action) {
-    case WebKeyAction::queue:
+    case KeyAction::queue:
         queueKey(translation.codes.data(), translation.count);
         break;
-    case WebKeyAction::quit:
+    case KeyAction::quit:
         // The page's event handler cannot end the game: the game's next wait does.
         quitAsked_ = true;
         break;
-    case WebKeyAction::toggleFullscreen:
-    case WebKeyAction::none:
+    case KeyAction::toggleFullscreen:
+    case KeyAction::screenshot:
+    case KeyAction::none:
         break;
     }
     return translation.action;

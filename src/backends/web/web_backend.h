@@ -23,7 +23,7 @@ class WebBackend : public Backend {
     WebBackend();
 
     // A key pressed on the page while the canvas has the keys; the page carries out a full-screen toggle.
-    WebKeyAction keyPressed(const WebKeyPress& press);
+    KeyAction keyPressed(const WebKeyPress& press);
     // The page's look at a pad, once a frame while the canvas has the keys (see WebPads::look); true when
     // it put a key into the queue.
     bool padLooked(int pad, uint32_t pressedButtons, double rightTrigger);

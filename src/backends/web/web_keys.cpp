@@ -1,93 +1,78 @@
-// The page's key presses as PC keyboard codes (see web_keys.h).
+// The page's key presses as PC keys (see web_keys.h).
 #include "backends/web/web_keys.h"
 
-#include "host/input/pc_keys.h"
+#include <algorithm>
+#include <array>
 
 namespace {
 
-WebKeyTranslation queued(uint8_t code) { return {WebKeyAction::queue, {code, 0}, 1}; }
+struct ControlKey {
+    std::string_view code;
+    PcKey key;
+};
 
-WebKeyTranslation extended(uint8_t scanCode) { return {WebKeyAction::queue, {0, scanCode}, 2}; }
+constexpr std::array<ControlKey, 5> controlKeys = {{
+    {"Enter", PcKey::enter},
+    {"NumpadEnter", PcKey::keypadEnter},
+    {"Backspace", PcKey::backspace},
+    {"Tab", PcKey::tab},
+    {"Escape", PcKey::escape},
+}};
 
-bool isEnter(std::string_view code) { return code == "Enter" || code == "NumpadEnter"; }
-
-uint8_t controlKeyCode(std::string_view code) {
-    if (isEnter(code)) {
-        return 13;
+// The key by where it sits: the browser's codes are the PC's names of the keys without a character,
+// but for the cursor keys' "Arrow" ("ArrowUp"), and "KeyA", "Numpad7", "NumpadDecimal" for the others.
+// PrintScreen stays the browser's: the page takes no pictures of itself.
+PcKey pcKeyOf(std::string_view code) {
+    const auto control = std::find_if(controlKeys.begin(), controlKeys.end(),
+                                      [&](const ControlKey& each) { return each.code == code; });
+    if (control != controlKeys.end()) {
+        return control->key;
     }
-    if (code == "Backspace") {
-        return 8;
+    if (code.size() == 4 && code.starts_with("Key")) {
+        return pcLetterKey(code[3]);
     }
-    if (code == "Tab") {
-        return 9;
+    if (code == "NumpadDecimal") {
+        return PcKey::keypadPoint;
     }
-    if (code == "Escape") {
-        return 27;
+    if (code.size() == 7 && code.starts_with("Numpad")) {
+        return pcKeypadKey(code[6]);
     }
-    return 0;
-}
-
-// The browser calls the cursor keys "ArrowUp" and so on; the PC's names lack the "Arrow".
-uint8_t cursorOrFunctionScanCode(std::string_view code) {
-    constexpr std::string_view arrow = "Arrow";
-    if (code.starts_with(arrow)) {
-        code.remove_prefix(arrow.size());
+    if (code.starts_with("Arrow")) {
+        code.remove_prefix(5);
     }
-    return pcScanCodeOfKey(code);
-}
-
-uint8_t keypadScanCode(std::string_view code) {
-    constexpr std::string_view numpad = "Numpad";
-    if (!code.starts_with(numpad)) {
-        return 0;
-    }
-    code.remove_prefix(numpad.size());
-    const char key = code == "Decimal" ? '.' : code.size() == 1 ? code[0] : '\0';
-    return key == '\0' ? 0 : pcScanCodeOfKey(keypadCursorKey(key));
-}
-
-// The character the key types, when it is one printable ASCII character.
-uint8_t typedCode(std::string_view key) {
-    if (key.size() != 1) {
-        return 0;
-    }
-    const auto code = static_cast<unsigned char>(key[0]);
-    return code >= 32 && code <= 126 ? code : 0;
+    return pcKeyNamed(code);
 }
 
 } // namespace
 
-WebKeyTranslation translateWebKey(const WebKeyPress& press) {
-    if (press.alt && isEnter(press.code)) {
-        return {press.repeat ? WebKeyAction::none : WebKeyAction::toggleFullscreen, {}, 0};
+KeyTranslation translateWebKey(const WebKeyPress& press) {
+    // The browser hands over what the key types with the press, and the Command key held.
+    return translatePcKey(
+        {pcKeyOf(press.code), press.key, press.ctrl, press.alt, press.meta, press.numLock, press.repeat});
+}
+
+WebKeyPress pageKeyPress(std::string_view code, std::string_view key, int modifiers) {
+    WebKeyPress press;
+    press.code = code;
+    press.key = key;
+    press.ctrl = (modifiers & PageKeyBits::ctrl) != 0;
+    press.alt = (modifiers & PageKeyBits::alt) != 0;
+    press.meta = (modifiers & PageKeyBits::meta) != 0;
+    press.numLock = (modifiers & PageKeyBits::numLock) != 0;
+    press.repeat = (modifiers & PageKeyBits::repeat) != 0;
+    return press;
+}
+
+PageKeyAnswer pageKeyAnswer(KeyAction action) {
+    switch (action) {
+    case KeyAction::toggleFullscreen:
+        return PageKeyAnswer::toggleFullscreen;
+    case KeyAction::quit:
+        return PageKeyAnswer::endRun;
+    case KeyAction::queue:
+    case KeyAction::screenshot:
+    case KeyAction::none:
+        break;
     }
-    if (press.meta) {
-        return {};
-    }
-    if (press.ctrl && !press.alt && press.code.size() == 4 && press.code.starts_with("Key")) {
-        const char letter = press.code[3];
-        if (letter == 'C') {
-            return {WebKeyAction::quit, {}, 0};
-        }
-        return queued(static_cast<uint8_t>(letter - 'A' + 1));
-    }
-    if (const uint8_t code = controlKeyCode(press.code); code != 0) {
-        return queued(code);
-    }
-    if (const uint8_t scan = cursorOrFunctionScanCode(press.code); scan != 0) {
-        return extended(scan);
-    }
-    if (!press.numLock) {
-        if (const uint8_t scan = keypadScanCode(press.code); scan != 0) {
-            return extended(scan);
-        }
-    }
-    if (press.ctrl && !press.alt) {
-        // Ctrl with a key that is no letter types nothing; Ctrl+Alt is AltGr on many keyboards.
-        return {};
-    }
-    if (const uint8_t code = typedCode(press.key); code != 0) {
-        return queued(code);
-    }
-    return {};
+    return PageKeyAnswer::nothing;
 }

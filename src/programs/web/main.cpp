@@ -68,31 +68,13 @@ void playHandedReplay(WebBackend& backend) {
 
 } // namespace
 
-// The page's keydown, while the canvas has the keys.
-// Answers what the page itself does with the key: 2 for a full-screen toggle.
+// The page's keydown, while the canvas has the keys: the key's names and the modifiers word (see
+// PageKeyBits). Answers what the page itself does with the key (see PageKeyAnswer).
 extern "C" int gq_key_pressed(const char* code, const char* key, int modifiers) {
     if (machine == nullptr) {
-        return 0;
+        return static_cast<int>(PageKeyAnswer::nothing);
     }
-    WebKeyPress press;
-    press.code = code;
-    press.key = key;
-    press.ctrl = (modifiers & 1) != 0;
-    press.alt = (modifiers & 2) != 0;
-    press.meta = (modifiers & 4) != 0;
-    press.numLock = (modifiers & 8) != 0;
-    press.repeat = (modifiers & 16) != 0;
-    switch (machine->keyPressed(press)) {
-    case WebKeyAction::toggleFullscreen:
-        return 2;
-    case WebKeyAction::quit:
-        // The page cuts a pause short so that the run ends at once.
-        return 3;
-    case WebKeyAction::queue:
-    case WebKeyAction::none:
-        break;
-    }
-    return 0;
+    return static_cast<int>(pageKeyAnswer(machine->keyPressed(pageKeyPress(code, key, modifiers))));
 }
 
 // The page's look at a standard-layout pad, once a frame while one is plugged in and the canvas has the
