@@ -29,7 +29,7 @@ async function busyShare(page, seconds) {
   const taskTime = async () =>
     (await session.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration').value;
   const before = await taskTime();
-  const counts = () => page.evaluate(() => [window.glimmerquakePage.pauses.length, window.glimmerquakePage.padLooks]);
+  const counts = () => page.evaluate(() => [window.glimmerquakeProbe.pauses.length, window.glimmerquakeProbe.padLooks]);
   const [wakesBefore, looksBefore] = await counts();
   await web.sleep(seconds * 1000);
   const busy = (await taskTime()) - before;
@@ -42,7 +42,7 @@ const firstQuestion = [];
 for (let i = 0; i < 5; i++) {
   const page = await web.openPage(browser, site.url);
   await web.waitForPrompt(page, 'Do you require sound?');
-  firstQuestion.push(await page.evaluate(() => window.glimmerquakePage.firstQuestionMs));
+  firstQuestion.push(await page.evaluate(() => window.glimmerquakeProbe.firstQuestionMs));
   await page.close();
 }
 console.log(`first question after navigation: median ${median(firstQuestion).toFixed(1)} ms of 5 loads`);
@@ -60,7 +60,7 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
     await page.keyboard.press(key);
     await web.sleep(300);
   }
-  const keyToCanvas = await page.evaluate(() => [...window.glimmerquakePage.keyToCanvas]);
+  const keyToCanvas = await page.evaluate(() => [...window.glimmerquakeProbe.keyToCanvas]);
   console.log(`key to a changed canvas: ${keyToCanvas.map((ms) => ms.toFixed(1)).join(', ')} ms ` +
               '(the credits page on c, the menu again after Enter)');
   await page.keyboard.press('b');
@@ -71,7 +71,7 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
 }
 
 {
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   await page.evaluateOnNewDocument(web.fakePad, true, 'standard');
   await page.goto(site.url);
   await web.answerDialogue(page, 'N', '500', '1');
@@ -88,7 +88,7 @@ console.log(`first question after navigation: median ${median(firstQuestion).toF
     await page.evaluate((index) => window.testPad.set(index, 0), button);
     await web.sleep(300);
   }
-  const padToCanvas = await page.evaluate(() => [...window.glimmerquakePage.keyToCanvas]);
+  const padToCanvas = await page.evaluate(() => [...window.glimmerquakeProbe.keyToCanvas]);
   console.log(`pad press seen to a changed canvas: ${padToCanvas.map((ms) => ms.toFixed(1)).join(', ')} ms ` +
               '(the credits page on X, the menu again after Start)');
   await page.close();
@@ -132,14 +132,14 @@ for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
   await web.waitForGraphics(page);
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
   await page.evaluate(() => {
-    window.glimmerquakePage.pauses.length = 0;
-    window.glimmerquakePage.pauseEnds.length = 0;
+    window.glimmerquakeProbe.pauses.length = 0;
+    window.glimmerquakeProbe.pauseEnds.length = 0;
   });
   await page.keyboard.press('b');
   // Within the flight's 43 ticks: its crash pauses differently.
   await web.sleep(seconds * 1000);
-  const {late, ends} = await page.evaluate(() => ({late: [...window.glimmerquakePage.pauses],
-                                                   ends: [...window.glimmerquakePage.pauseEnds]}));
+  const {late, ends} = await page.evaluate(() => ({late: [...window.glimmerquakeProbe.pauses],
+                                                   ends: [...window.glimmerquakeProbe.pauseEnds]}));
   const periods = ends.slice(1).map((end, i) => end - ends[i]);
   const onDesktop = desktop.has(speed) ? `, desktop ${desktop.get(speed).join(' / ')} ms` : '';
   console.log(`flight at speed ${speed}: tick period median ${median(periods).toFixed(3)} ms ` +
@@ -162,7 +162,7 @@ for (let landing = 0; landing < 3; landing++) {
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
   await page.keyboard.press('c');
   await page.evaluate(async () => {
-    const audio = window.glimmerquakePage.audio;
+    const audio = window.glimmerquakeProbe.audio;
     const source = `registerProcessor('rise', class extends AudioWorkletProcessor {
       constructor() { super(); this.silent = true; }
       process(inputs) {
@@ -185,8 +185,8 @@ for (let landing = 0; landing < 3; landing++) {
   await page.keyboard.type('bA\r');
   await web.sleep(3000);
   const {tones, rises, latency} = await page.evaluate(() => ({
-    tones: window.glimmerquakePage.tones, rises: window.rises,
-    latency: 1000 * window.glimmerquakePage.audio.context.outputLatency}));
+    tones: window.glimmerquakeProbe.tones, rises: window.rises,
+    latency: 1000 * window.glimmerquakeProbe.audio.context.outputLatency}));
   outputMs = latency;
   // Each rise belongs to the last tone that went on before it, one that followed silence.
   for (const rise of rises) {

@@ -64,6 +64,8 @@ test('a loaded record file is the one the next run lists and adds to', async () 
   const next = await web.scriptedPlay(desktop, 'bA\rq', ['N', '20', '2', 'Dee', '']);
 
   const page = await web.openPage(browser, site.url);
+  // The tests before this one left a table in the browser: the page asks before it replaces it.
+  page.on('dialog', (dialog) => dialog.accept());
   const input = await page.$('#upload');
   await input.uploadFile(upload);
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Loaded'));
@@ -86,7 +88,7 @@ test('a win the browser refuses to store is error 101 and leaves the stored file
   assert.equal(fresh.length, 7 * web.recordBytes);
   // A full quota: the store refuses every write from here on.
   await page.evaluate(() => {
-    window.glimmerquakePage.records.put = () => Promise.reject(new DOMException('full', 'QuotaExceededError'));
+    window.glimmerquakePage.records.append = () => Promise.reject(new DOMException('full', 'QuotaExceededError'));
   });
   await web.waitForGraphics(page);
   await page.keyboard.type('bA\rq');
