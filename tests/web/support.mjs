@@ -33,11 +33,12 @@ export async function startServer() {
 
 export const chromiumPath = process.env.GQ_CHROMIUM || '/usr/bin/chromium';
 
-export async function launchBrowser() {
+// With `moreArgs`, chromium's own options on top of the tests' usual ones.
+export async function launchBrowser(moreArgs = []) {
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio', ...moreArgs],
   });
 }
 
