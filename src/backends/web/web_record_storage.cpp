@@ -139,7 +139,8 @@ int WebRecordStorage::append(int handle, std::span<const uint8_t> bytes) {
     if (path == nullptr) {
         return EBADF;
     }
-    return storeFailure(gq_file_append(handle, path->c_str(), bytes.data(), static_cast<int>(bytes.size()), -1));
+    return storeFailure(
+        gq_file_append(handle, path->c_str(), bytes.data(), static_cast<int>(bytes.size()), -1));
 }
 
 int WebRecordStorage::appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,

@@ -23,7 +23,8 @@ class WebRecordStorage : public RecordStorage {
     int read(int handle, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) override;
     int cut(int handle, uint64_t bytes) override;
     int append(int handle, std::span<const uint8_t> bytes) override;
-    int appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes, bool& appended) override;
+    int appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,
+                       bool& appended) override;
     int close(int handle) override;
     void release(int handle) override;
 

@@ -98,10 +98,11 @@ void fileAppendRecord(RecordFile& file, std::span<const uint8_t> record, CodeLoc
     failOn(file.storage->append(file.handle, record), codeWriteError, where);
 }
 
-bool fileAppendRecordAt(RecordFile& file, uint64_t records, std::span<const uint8_t> record, CodeLocation where) {
+bool fileAppendRecordAt(RecordFile& file, uint64_t records, std::span<const uint8_t> record,
+                        CodeLocation where) {
     bool appended = false;
-    failOn(file.storage->appendIfLength(file.handle, records * file.recordSize, record, appended), codeWriteError,
-           where);
+    failOn(file.storage->appendIfLength(file.handle, records * file.recordSize, record, appended),
+           codeWriteError, where);
     return appended;
 }
 
