@@ -251,3 +251,29 @@ test('a load the browser cannot read or store, or one declined, says so and keep
     await context.close();
   }
 });
+
+test('a table the page stored whole before it kept chunks is read and added to', async () => {
+  const desktop = await mkdtemp(path.join(tmpdir(), 'gq-web-desktop-'));
+  await web.scriptedPlay(desktop, 'bA\rq', ['N', '0', '0', 'N', '20', '1', 'Ann', '']);
+  const stored = await readFile(path.join(desktop, 'quarvel.dat'));
+  await web.scriptedPlay(desktop, 'bA\rq', ['N', '20', '1', 'Bea', '']);
+  const expected = await readFile(path.join(desktop, 'quarvel.dat'));
+
+  const context = await browser.createBrowserContext();
+  const page = await web.newPage(context);
+  // The store as the page kept it before: version 1, each file's bytes whole under its name.
+  await page.goto(site.url + 'xterm.css');
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('glimmerquake', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('files').put(new Uint8Array(bytes), 'quarvel.dat');
+    opening.onsuccess = () => { opening.result.close(); resolve(); };
+    opening.onerror = () => reject(opening.error);
+  }), Array.from(stored));
+  await page.goto(site.url);
+  await web.answerDialogue(page, 'N', '20', '1');
+  await web.playWinningMission(page, 'Bea');
+  await page.keyboard.press('Enter');
+  assert.equal(await web.waitForEnd(page), 0);
+  assert.deepEqual(Buffer.from(await web.storedRecordFile(page)), expected);
+  await context.close();
+});
