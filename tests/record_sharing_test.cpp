@@ -1,5 +1,6 @@
 // Games that share a folder share its record file: a win recorded by one while another player types is
-// kept, a fresh file made meanwhile is honoured, and a game killed at any moment of its append leaves a
+// kept, also by a storage without locks when it comes between the read and the append, a fresh file made
+// meanwhile is honoured, and a game killed at any moment of its append leaves a
 // file that every later game reads and records into.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_test_support.h"
@@ -99,6 +101,80 @@ TEST_P(ChangedMeanwhile, NewEntryGoesIntoTheTableAsItNowStands) {
             return rows;
         }());
     const Bytes expected = c.written ? concat({beforeAppend, handRecord(c.expectedTable)}) : beforeAppend;
+    EXPECT_TRUE(sameBytes(readRecordFileBytes(), expected));
+}
+
+// A storage that holds no lock, as a browser without navigator.locks: locking takes nothing, and an append
+// that must find the file as long as it was read checks that in the same step as it appends. Another
+// game's change comes once, just before the first such append: after this game read the table.
+class LocklessStorage final : public RecordStorage {
+  public:
+    LocklessStorage(RecordStorage& beneath, void (*change)()) : beneath_(beneath), change_(change) {}
+
+    int create(std::string_view path, int& handle) override { return beneath_.create(path, handle); }
+    int open(std::string_view path, bool createMissing, int& handle, bool& created) override {
+        return beneath_.open(path, createMissing, handle, created);
+    }
+    int namesHandle(std::string_view path, int handle, bool& same) override {
+        return beneath_.namesHandle(path, handle, same);
+    }
+    int lock(int, FileLock) override { return 0; }
+    int unlock(int) override { return 0; }
+    int length(int handle, uint64_t& bytes) override { return beneath_.length(handle, bytes); }
+    int read(int handle, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) override {
+        return beneath_.read(handle, offset, bytes, got);
+    }
+    int cut(int handle, uint64_t bytes) override { return beneath_.cut(handle, bytes); }
+    int append(int handle, std::span<const uint8_t> bytes) override { return beneath_.append(handle, bytes); }
+    int appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,
+                       bool& appended) override {
+        if (change_ != nullptr) {
+            std::exchange(change_, nullptr)();
+            beforeAppend = readRecordFileBytes();
+        }
+        ++appendsAsked;
+        uint64_t length = 0;
+        if (const int failure = beneath_.length(handle, length); failure != 0 || length != expectedBytes) {
+            appended = false;
+            return failure;
+        }
+        return beneath_.appendIfLength(handle, expectedBytes, bytes, appended);
+    }
+    int close(int handle) override { return beneath_.close(handle); }
+    void release(int handle) override { beneath_.release(handle); }
+
+    Bytes beforeAppend;
+    int appendsAsked = 0;
+
+  private:
+    RecordStorage& beneath_;
+    void (*change_)();
+};
+
+class LocklessBackend final : public ScriptedBackend {
+  public:
+    explicit LocklessBackend(void (*change)()) : storage(ScriptedBackend::recordStorage(), change) {}
+    RecordStorage& recordStorage() override { return storage; }
+    LocklessStorage storage;
+};
+
+TEST_P(ChangedMeanwhile, WithoutLocksAWinBetweenTheReadAndTheAppendPlacesTheEntryAgain) {
+    const Meanwhile& c = GetParam();
+    writeRecordFileBytes(concat({handRecord(freshTable()), handRecord(startTable)}));
+    LocklessBackend backend(c.change);
+    backend.supplyLinesFrom([]() -> std::optional<std::string> { return "Ann"; });
+    EXPECT_EQ(runScripted(backend, [] { recordSteps('3', 700); }), -1) << backend.transcript();
+
+    // The entry is placed again into the table as the other game left it; the name is asked once.
+    EXPECT_NE(backend.transcript().find(namePrompt("Ann") + listingHead), std::string::npos)
+        << backend.transcript();
+    EXPECT_EQ(backend.transcript().find("Please type in your name", backend.transcript().find("Ann")),
+              std::string::npos);
+    const bool changed =
+        !sameBytes(backend.storage.beforeAppend, concat({handRecord(freshTable()), handRecord(startTable)}));
+    EXPECT_EQ(backend.storage.appendsAsked, changed && c.written ? 2 : 1);
+    const Bytes expected = c.written ? concat({backend.storage.beforeAppend, handRecord(c.expectedTable)})
+                                     : backend.storage.beforeAppend;
     EXPECT_TRUE(sameBytes(readRecordFileBytes(), expected));
 }
 

@@ -23,6 +23,6 @@ fi
 
 site=$build/site
 mkdir -p "$site"
-cp "$source_dir/web/index.html" "$build/glimmerquake.js" "$build/glimmerquake.wasm" "$site/"
+cp "$source_dir/web/index.html" "$source_dir/web/record_store.js" "$build/glimmerquake.js" "$build/glimmerquake.wasm" "$site/"
 cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xterm/xterm/css/xterm.css" "$site/"
 echo "The page is in $site/"

@@ -15,7 +15,7 @@ web.serveAndBrowse();
 const A = 0, X = 2, Y = 3, RT = 7, START = 9, UP = 12, DOWN = 13;
 
 async function openPageWithPad(pluggedAtStart, mapping = 'standard') {
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.evaluateOnNewDocument(web.fakePad, pluggedAtStart, mapping);
@@ -27,13 +27,13 @@ async function openPageWithPad(pluggedAtStart, mapping = 'standard') {
 }
 
 async function padLooks(page) {
-  return page.evaluate(() => window.glimmerquakePage.padLooks);
+  return page.evaluate(() => window.glimmerquakeProbe.padLooks);
 }
 
 // Sets a button (for the trigger, how far it is pressed) and waits until the page has looked at it.
 async function setButton(page, index, value) {
   const looksBefore = await page.evaluate((i, v) => window.testPad.set(i, v), index, value);
-  await page.waitForFunction((n) => window.glimmerquakePage.padLooks > n, {timeout: 5000, polling: 'raf'},
+  await page.waitForFunction((n) => window.glimmerquakeProbe.padLooks > n, {timeout: 5000, polling: 'raf'},
                              looksBefore);
 }
 

@@ -33,7 +33,7 @@ async function scriptedReplay() {
 test('a replay handed to the page plays as on the scripted back end', async () => {
   const scripted = await scriptedReplay();
   assert.ok(scripted.tones.length > 0);
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.evaluateOnNewDocument((text) => { window.glimmerquakeReplay = text; }, await readFile(replayFile, 'utf8'));
@@ -41,7 +41,7 @@ test('a replay handed to the page plays as on the scripted back end', async () =
 
   // The last title menu, once the landing's tune is over: the take-off first, then some 5 s before q.
   // Asked from here, not by a wait inside the page (see web.waitForEnd).
-  const toneCount = () => page.evaluate(() => window.glimmerquakePage?.tones?.length ?? 0);
+  const toneCount = () => page.evaluate(() => window.glimmerquakeProbe?.tones?.length ?? 0);
   for (const start = Date.now(); (await toneCount()) < scripted.tones.length;) {
     assert.ok(Date.now() - start < 120000, 'the landing tune never ended on the page');
     await web.sleep(100);
@@ -50,8 +50,8 @@ test('a replay handed to the page plays as on the scripted back end', async () =
   assert.equal(await web.waitForEnd(page, 40000), 0);
 
   const played = await page.evaluate(() => ({
-    transcript: window.glimmerquakePage.transcript,
-    tones: window.glimmerquakePage.tones,
+    transcript: window.glimmerquakeProbe.transcript,
+    tones: window.glimmerquakeProbe.tones,
     verdict: window.glimmerquakePage.replayVerdict,
   }));
   assert.deepEqual(played.verdict, {asRecorded: true, difference: ''});
@@ -69,10 +69,10 @@ test('a replay handed to the page plays as on the scripted back end', async () =
 });
 
 test('a malformed replay handed to the page ends the run with 65 and its line number', async () => {
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   await page.evaluateOnNewDocument(() => { window.glimmerquakeReplay = 'glimmerquake replay 1\nversion "1.1"\nkey oops\n'; });
   await page.goto(site.url);
   assert.equal(await web.waitForEnd(page, 10000), 65);
-  assert.match(await page.evaluate(() => window.glimmerquakePage.transcript), /the replay's line 3: /);
+  assert.match(await page.evaluate(() => window.glimmerquakeProbe.transcript), /the replay's line 3: /);
   await page.close();
 });

@@ -1,5 +1,7 @@
 // Two pages of the game at once, as two desktop games in one folder: both at the name prompt, both
-// names typed, and both wins are in the stored file, as one game after the other would have left it.
+// names typed, and both wins are in the stored file, as one game after the other would have left it;
+// also where the page is no secure context and so has no locks, and one page's win comes between the
+// other's reading of the table and its append.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtemp, readFile} from 'node:fs/promises';
@@ -51,4 +53,57 @@ test('two pages at the name prompt both keep their wins', async () => {
   assert.match(listings[1], /Bea/);
   assert.ok(listings.some((listed) => /Ann/.test(listed) && /Bea/.test(listed)), listings.join('\n----\n'));
   assert.deepEqual([...first.errors, ...second.errors], []);
+});
+
+// Both pages at the name prompt, each after the answers N, 20, 1; the first after a fresh file.
+async function bothAtNamePrompt(first, second) {
+  await web.answerDialogue(first, 'N', '0', '0');
+  await web.answerDialogue(first, 'N', '20', '1');
+  await web.answerDialogue(second, 'N', '20', '1');
+  for (const page of [first, second]) {
+    await page.bringToFront();
+    await web.waitForGraphics(page);
+    await page.keyboard.type('bA\rq');
+    await web.waitForPrompt(page, 'Please type in your name');
+  }
+}
+
+test('without the browser\'s locks, a win that comes between another page\'s read and its append keeps both', async () => {
+  const annFirst = await desktopFile(['Ann', 'Bea']);
+  // A plain name for this machine: the page served there is no secure context.
+  const unlocked = await web.launchBrowser(['--host-resolver-rules=MAP glimmerquake.test 127.0.0.1']);
+  const url = `http://glimmerquake.test:${site.server.address().port}/`;
+  try {
+    const first = await web.openPage(unlocked, url);
+    const second = await web.openPage(unlocked, url);
+    assert.deepEqual(await second.evaluate(() => [window.isSecureContext, 'locks' in navigator]), [false, false]);
+    await bothAtNamePrompt(first, second);
+    // The second page's appends that must find the file as it read it wait until another page wrote.
+    await second.evaluate(() => {
+      const records = window.glimmerquakePage.records;
+      const append = records.append.bind(records);
+      window.appendAnswers = [];
+      records.append = async (path, bytes, expect) => {
+        if (expect !== null && window.appendAnswers.length === 0) {
+          while ((await records.length(path)).length === expect.length) await new Promise((r) => setTimeout(r, 10));
+        }
+        const appended = await append(path, bytes, expect);
+        window.appendAnswers.push(appended);
+        return appended;
+      };
+    });
+    await second.keyboard.type('Bea');
+    await second.keyboard.press('Enter');
+    await first.keyboard.type('Ann');
+    await first.keyboard.press('Enter');
+    await web.waitForTerminal(first, 'Press enter to continue');
+    await web.waitForTerminal(second, 'Press enter to continue');
+
+    assert.deepEqual(await second.evaluate(() => window.appendAnswers), [false, true]);
+    assert.deepEqual(Buffer.from(await web.storedRecordFile(first)), annFirst);
+    assert.match((await web.terminalLines(second)).join('\n'), /Ann[^]*Bea|Bea[^]*Ann/);
+    assert.deepEqual([...first.errors, ...second.errors], []);
+  } finally {
+    await unlocked.close();
+  }
 });

@@ -33,11 +33,12 @@ export async function startServer() {
 
 export const chromiumPath = process.env.GQ_CHROMIUM || '/usr/bin/chromium';
 
-export async function launchBrowser() {
+// With `moreArgs`, chromium's own options on top of the tests' usual ones.
+export async function launchBrowser(moreArgs = []) {
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio', ...moreArgs],
   });
 }
 
@@ -146,10 +147,8 @@ export async function canvasDifference(page, pngFile) {
 // The stored record file's bytes, read from IndexedDB as a new visit of the page would.
 export async function storedRecordFile(page) {
   return page.evaluate(async () => {
-    const records = window.glimmerquakePage.records;
     await window.glimmerquakePage.ready;
-    await records.get('quarvel.dat');
-    const bytes = records.files.get('quarvel.dat');
+    const bytes = await window.glimmerquakePage.records.readAll('quarvel.dat');
     return bytes ? Array.from(bytes) : null;
   });
 }
@@ -199,9 +198,19 @@ export async function canvasBecomes(page, pngFile, timeout = 10000) {
   return differing;
 }
 
+const probeSource = await readFile(new URL('./page_probe.js', import.meta.url), 'utf8');
+
+// A new tab with the tests' onlooker put in before the page's own scripts: window.glimmerquakeProbe holds
+// what the run did (page_probe.js).
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(probeSource);
+  return page;
+}
+
 // A new page of the site, its errors failing the test.
 export async function openPage(browser, url) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
@@ -271,7 +280,7 @@ export function fakePad(pluggedAtStart, mapping) {
     set(index, value) {
       pad.buttons[index] = {pressed: value > 0, touched: value > 0, value};
       pad.timestamp = performance.now();
-      return window.glimmerquakePage.padLooks;
+      return window.glimmerquakeProbe.padLooks;
     },
   };
   window.testPad = testPad;

@@ -37,7 +37,7 @@ function recordAutomation() {
 // or its fall. Then the same automation played on a square wave in an OfflineAudioContext: the pitch
 // counted from the rendered wave's zero crossings, and its loudness, in each tone.
 async function tonesOfTheGraph() {
-  const audio = window.glimmerquakePage.audio;
+  const audio = window.glimmerquakeProbe.audio;
   const calls = window.automation.map((call) => ({
     param: call.param === audio.gain.gain ? 'gain' : call.param === audio.oscillator.frequency ? 'frequency' : 'other',
     method: call.method, args: call.args}));
@@ -98,7 +98,7 @@ test('a landing sounds the scripted tones on the page oscillator', async () => {
   const scripted = await web.scriptedPlay(folder, 'bA\rq', ['Y', '0', '0', 'Y', '20', '1', 'Ann', '']);
   assert.ok(scripted.tones.length > 0);
 
-  const page = await browser.newPage();
+  const page = await web.newPage(browser);
   await page.evaluateOnNewDocument(recordAutomation);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -107,9 +107,9 @@ test('a landing sounds the scripted tones on the page oscillator', async () => {
   await web.answerDialogue(page, 'Y', '20', '1');
   await web.playWinningMission(page, 'Ann');
   const played = await page.evaluate(() => ({
-    tones: window.glimmerquakePage.tones,
-    type: window.glimmerquakePage.audio.oscillator.type,
-    state: window.glimmerquakePage.audio.context.state,
+    tones: window.glimmerquakeProbe.tones,
+    type: window.glimmerquakeProbe.audio.oscillator.type,
+    state: window.glimmerquakeProbe.audio.context.state,
   }));
   const graph = await page.evaluate(tonesOfTheGraph);
   assert.equal(played.type, 'square');
@@ -144,8 +144,8 @@ test('without sound the page never makes an AudioContext', async () => {
   await web.answerDialogue(page, 'N', '0', '0');
   await web.answerDialogue(page, 'N', '20', '1');
   await web.playWinningMission(page, 'Ann');
-  assert.equal(await page.evaluate(() => window.glimmerquakePage.audio), undefined);
-  assert.deepEqual(await page.evaluate(() => window.glimmerquakePage.tones), []);
+  assert.equal(await page.evaluate(() => window.glimmerquakeProbe.audio), undefined);
+  assert.deepEqual(await page.evaluate(() => window.glimmerquakeProbe.tones), []);
   await page.close();
 });
 
@@ -154,9 +154,9 @@ test('with sound the AudioContext is made at the first key after the answers, be
   await web.answerDialogue(page, 'Y', '500', '1');
   await web.waitForGraphics(page);
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
-  assert.equal(await page.evaluate(() => window.glimmerquakePage.audio), undefined);
+  assert.equal(await page.evaluate(() => window.glimmerquakeProbe.audio), undefined);
   await page.keyboard.press('c');
-  assert.equal(await page.evaluate(() => window.glimmerquakePage.audio.oscillator.type), 'square');
-  assert.deepEqual(await page.evaluate(() => window.glimmerquakePage.tones), []);
+  assert.equal(await page.evaluate(() => window.glimmerquakeProbe.audio.oscillator.type), 'square');
+  assert.deepEqual(await page.evaluate(() => window.glimmerquakeProbe.tones), []);
   await page.close();
 });

@@ -1,4 +1,4 @@
-// The page's back end (see web_backend.h); what it asks of the page is in web_library.js.
+// The page's back end (see web_backend.h); what it asks of the page is in page/*.js, a file by concern.
 #include "backends/web/web_backend.h"
 
 #include <cstdlib>

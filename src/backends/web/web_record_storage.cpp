@@ -1,37 +1,33 @@
-// Record files in IndexedDB under the browser's locks (see web_record_storage.h); the page's side is in
-// web_library.js.
+// Record files in the page's IndexedDB store (see web_record_storage.h).
 #include "backends/web/web_record_storage.h"
 
 #include <cerrno>
-#include <vector>
 
 extern "C" {
-// The stored copy's length, or -1 when the file does not exist.
-double gq_file_length(const char* path);
-// Copies up to `count` bytes from `offset`; answers how many.
+// The stored file's length, -1 when there is none, -2 when the store cannot be read. With a handle above
+// 0 the page remembers what that handle saw, for its next appendIfLength.
+double gq_file_length(int handle, const char* path);
+// Copies up to `count` bytes from `offset`; answers how many, or -1 when the store cannot be read.
 int gq_file_read(const char* path, double offset, uint8_t* bytes, int count);
-// Waits for the browser's lock on the file (shared or exclusive) for this handle, then reads the stored
-// file again. 0, or 1 when the stored file cannot be read.
+// Makes an empty file unless there is one: 1 made, 0 one was there, -1 refused.
+int gq_file_make(const char* path);
+// Empties the file or makes it: 0, or 1 refused.
+int gq_file_create(int handle, const char* path);
+// Cuts the file back to `length` bytes: 0, or 1 refused.
+int gq_file_cut(int handle, const char* path, double length);
+// Appends the bytes, at the end whatever the length when `expected` is below 0, else only while the file
+// is that long as the handle last saw it: 0 appended, 1 refused (nothing stored), 2 the file changed.
+int gq_file_append(int handle, const char* path, const uint8_t* bytes, int count, double expected);
+// Waits for the browser's lock on the file (shared or exclusive) for this handle, where there are locks.
 int gq_file_lock(int handle, const char* path, int exclusive);
 void gq_file_unlock(int handle);
-// Stores the file's whole new bytes; 0, or 1 when the store refused them (its copy is then as it was).
-int gq_file_store(const char* path, const uint8_t* bytes, int count);
 }
 
 namespace {
 
-std::vector<uint8_t> storedBytes(const std::string& path) {
-    const double length = gq_file_length(path.c_str());
-    std::vector<uint8_t> bytes(length > 0 ? static_cast<std::size_t>(length) : 0);
-    if (!bytes.empty()) {
-        gq_file_read(path.c_str(), 0, bytes.data(), static_cast<int>(bytes.size()));
-    }
-    return bytes;
-}
+constexpr double missing = -1;
 
-int store(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return gq_file_store(path.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0 ? 0 : ENOSPC;
-}
+int storeFailure(int answer) { return answer == 0 ? 0 : ENOSPC; }
 
 } // namespace
 
@@ -46,31 +42,26 @@ int WebRecordStorage::create(std::string_view path, int& handle) {
     if (gq_file_lock(handle, name.c_str(), 1) != 0) {
         return EIO;
     }
-    return store(name, {});
+    return storeFailure(gq_file_create(handle, name.c_str()));
 }
 
 int WebRecordStorage::open(std::string_view path, bool createMissing, int& handle, bool& created) {
     created = false;
     const std::string name(path);
-    if (gq_file_length(name.c_str()) < 0) {
+    const double stored = gq_file_length(0, name.c_str());
+    if (stored < missing) {
+        return EIO;
+    }
+    if (stored == missing) {
         if (!createMissing) {
             return ENOENT;
         }
-        // Another tab may make it at the same moment: only one of them finds it missing.
-        const int probe = nextHandle_++;
-        if (gq_file_lock(probe, name.c_str(), 1) != 0) {
-            gq_file_unlock(probe);
-            return EIO;
+        // Another tab may make it at the same moment: the store lets only one of them make it.
+        const int made = gq_file_make(name.c_str());
+        if (made < 0) {
+            return ENOSPC;
         }
-        int failure = 0;
-        if (gq_file_length(name.c_str()) < 0) {
-            failure = store(name, {});
-            created = failure == 0;
-        }
-        gq_file_unlock(probe);
-        if (failure != 0) {
-            return failure;
-        }
+        created = made == 1;
     }
     handle = nextHandle_++;
     open_[handle] = name;
@@ -84,7 +75,11 @@ int WebRecordStorage::namesHandle(std::string_view path, int handle, bool& same)
     if (name == nullptr) {
         return EBADF;
     }
-    same = *name == path && gq_file_length(name->c_str()) >= 0;
+    const double stored = gq_file_length(0, name->c_str());
+    if (stored < missing) {
+        return EIO;
+    }
+    same = *name == path && stored > missing;
     return 0;
 }
 
@@ -109,7 +104,10 @@ int WebRecordStorage::length(int handle, uint64_t& bytes) {
     if (path == nullptr) {
         return EBADF;
     }
-    const double stored = gq_file_length(path->c_str());
+    const double stored = gq_file_length(handle, path->c_str());
+    if (stored < missing) {
+        return EIO;
+    }
     bytes = stored > 0 ? static_cast<uint64_t>(stored) : 0;
     return 0;
 }
@@ -119,8 +117,12 @@ int WebRecordStorage::read(int handle, uint64_t offset, std::span<uint8_t> bytes
     if (path == nullptr) {
         return EBADF;
     }
-    got = static_cast<std::size_t>(gq_file_read(path->c_str(), static_cast<double>(offset), bytes.data(),
-                                                static_cast<int>(bytes.size())));
+    const int read = gq_file_read(path->c_str(), static_cast<double>(offset), bytes.data(),
+                                  static_cast<int>(bytes.size()));
+    if (read < 0) {
+        return EIO;
+    }
+    got = static_cast<std::size_t>(read);
     return 0;
 }
 
@@ -129,11 +131,7 @@ int WebRecordStorage::cut(int handle, uint64_t bytes) {
     if (path == nullptr) {
         return EBADF;
     }
-    std::vector<uint8_t> kept = storedBytes(*path);
-    if (kept.size() > bytes) {
-        kept.resize(static_cast<std::size_t>(bytes));
-    }
-    return store(*path, kept);
+    return storeFailure(gq_file_cut(handle, path->c_str(), static_cast<double>(bytes)));
 }
 
 int WebRecordStorage::append(int handle, std::span<const uint8_t> bytes) {
@@ -141,9 +139,24 @@ int WebRecordStorage::append(int handle, std::span<const uint8_t> bytes) {
     if (path == nullptr) {
         return EBADF;
     }
-    std::vector<uint8_t> whole = storedBytes(*path);
-    whole.insert(whole.end(), bytes.begin(), bytes.end());
-    return store(*path, whole);
+    return storeFailure(
+        gq_file_append(handle, path->c_str(), bytes.data(), static_cast<int>(bytes.size()), -1));
+}
+
+int WebRecordStorage::appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,
+                                     bool& appended) {
+    appended = false;
+    const std::string* path = pathOf(handle);
+    if (path == nullptr) {
+        return EBADF;
+    }
+    const int answer = gq_file_append(handle, path->c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                                      static_cast<double>(expectedBytes));
+    if (answer == 2) {
+        return 0;
+    }
+    appended = answer == 0;
+    return storeFailure(answer);
 }
 
 int WebRecordStorage::close(int handle) {

@@ -1,7 +1,10 @@
-// Record files in the browser: IndexedDB keeps each file's bytes, the page holds a copy loaded before the
-// game starts, and every lock is the browser's own (navigator.locks), taken for the file's name by every
-// tab of the page alike. Taking a lock reads the stored file again, so what another tab wrote under its
-// lock is what this one places its win into; each change is written back whole before the call returns.
+// Record files in the browser: the page's IndexedDB store keeps each file as a list of chunks, and every
+// call here waits for it (web_record_storage.cpp; the page's side is page/records.js and
+// web/record_store.js). Nothing of a file is held in the page's memory: a read fetches the bytes asked,
+// an append stores only its own. Where the browser has locks (navigator.locks, a secure context) they are
+// taken for the file's name by every tab of the page alike; where it has none, a win is stored by an
+// append that holds only while the file is as long as the game read it (appendIfLength), and the game
+// reads the table again and places its entry anew when another tab wrote first.
 #pragma once
 
 #include <map>
@@ -20,6 +23,8 @@ class WebRecordStorage : public RecordStorage {
     int read(int handle, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) override;
     int cut(int handle, uint64_t bytes) override;
     int append(int handle, std::span<const uint8_t> bytes) override;
+    int appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,
+                       bool& appended) override;
     int close(int handle) override;
     void release(int handle) override;
 

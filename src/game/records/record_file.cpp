@@ -161,22 +161,30 @@ bool lockFileAtItsPath(RecordFile& file) {
 
 void appendRecordTable(RecordStepState& steps, int16_t entrySpeed, char entryLevel) {
     RecordFile& file = steps.recordFile;
-    const bool reopened = lockFileAtItsPath(file);
-    const RecordFileLength length = fileLength(file);
-    if (length.tailBytes != 0) {
-        fileCutToRecords(file, length.records);
-    }
-    // Another game in the same folder may have recorded its win, or made a fresh file, while this player
-    // typed: the new entry then takes its place in the table as it now stands.
-    const RecordEntries current = decodeRecordTable(readCurrentRecord(file));
-    if (reopened || current != steps.tableAsRead) {
-        RecordTable = current;
-        findRecordPlace(steps, entryLevel);
-        shiftRecordsDown(steps);
-    }
-    if (recordPlaceChosen(steps)) {
+    bool placeAgain = lockFileAtItsPath(file);
+    for (;;) {
+        const RecordFileLength length = fileLength(file);
+        if (length.tailBytes != 0) {
+            fileCutToRecords(file, length.records);
+        }
+        // Another game in the same folder may have recorded its win, or made a fresh file, while this player
+        // typed: the new entry then takes its place in the table as it now stands.
+        const RecordEntries current = decodeRecordTable(readCurrentRecord(file));
+        if (placeAgain || current != steps.tableAsRead) {
+            RecordTable = current;
+            findRecordPlace(steps, entryLevel);
+            shiftRecordsDown(steps);
+        }
+        if (!recordPlaceChosen(steps)) {
+            break;
+        }
         setRecordEntry(steps, entrySpeed, entryLevel);
-        fileAppendRecord(file, encodeRecordTable(RecordTable));
+        // Where no lock keeps other games out while this one reads and places (a browser without locks),
+        // one may write in between: the table is then read and the entry placed again.
+        if (fileAppendRecordAt(file, length.records, encodeRecordTable(RecordTable))) {
+            break;
+        }
+        placeAgain = true;
     }
     fileUnlock(file);
 }

@@ -98,6 +98,14 @@ void fileAppendRecord(RecordFile& file, std::span<const uint8_t> record, CodeLoc
     failOn(file.storage->append(file.handle, record), codeWriteError, where);
 }
 
+bool fileAppendRecordAt(RecordFile& file, uint64_t records, std::span<const uint8_t> record,
+                        CodeLocation where) {
+    bool appended = false;
+    failOn(file.storage->appendIfLength(file.handle, records * file.recordSize, record, appended),
+           codeWriteError, where);
+    return appended;
+}
+
 void fileClose(RecordFile& file, CodeLocation where) {
     if (file.storage == nullptr || file.handle < 0) {
         return;

@@ -61,5 +61,10 @@ void fileCutToRecords(RecordFile& file, uint64_t records, CodeLocation where = C
 // whole is cut back and is error 101.
 void fileAppendRecord(RecordFile& file, std::span<const uint8_t> record,
                       CodeLocation where = CodeLocation::current());
+// Appends the record as fileAppendRecord does while the file still holds exactly `records` records;
+// false, with nothing written, when another game changed it since (only a storage without locks lets
+// that happen: the caller reads the file again and decides anew).
+bool fileAppendRecordAt(RecordFile& file, uint64_t records, std::span<const uint8_t> record,
+                        CodeLocation where = CodeLocation::current());
 // Flushes the file to the disk and closes it (a lock goes with it). A file not open is left alone.
 void fileClose(RecordFile& file, CodeLocation where = CodeLocation::current());

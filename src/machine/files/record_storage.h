@@ -37,6 +37,17 @@ class RecordStorage {
     // Appends the bytes at the true end of the file and flushes them to the disk; when that fails, no
     // part of them stays behind.
     virtual int append(int handle, std::span<const uint8_t> bytes) = 0;
+    // Appends as append does, but only while the file is still `expectedBytes` long; `appended` says
+    // whether it was (false, with 0: another writer changed the file since it was read). A storage whose
+    // exclusive lock keeps every other writer out appends at once; one that can hold no lock across the
+    // game's steps (a browser without locks) checks the length in the same step as it appends.
+    virtual int appendIfLength(int handle, uint64_t expectedBytes, std::span<const uint8_t> bytes,
+                               bool& appended) {
+        static_cast<void>(expectedBytes);
+        const int failure = append(handle, bytes);
+        appended = failure == 0;
+        return failure;
+    }
     // Flushes the file and closes it; the handle is gone whatever the answer.
     virtual int close(int handle) = 0;
     // Lets the handle go unflushed and unchecked: a run that ended while the file was open.
