@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "app/standard_error.h"
+#include "replays/program_name.h"
 
 namespace {
-
-constexpr std::string_view programName = "glimmerquake";
 
 constexpr std::string_view helpText =
     R"(Usage: glimmerquake [-C DIR | --user-records] [--record FILE]
