@@ -193,7 +193,7 @@ const OutsideEnd outsideEnds[] = {
          scriptMissionUpToTheName(b);
          b.queueEndRequestAtLine(129, "Zo\xc3\xab Q");
      },
-     129, "\nending request line 6 code 129 typed \"Zo\xc3\xab Q\"\n"},
+     129, "\nending request line 6 code 129 ms 59500 typed \"Zo\xc3\xab Q\"\n"},
     {"WindowLostInTheTitleMenu",
      [](ScriptedBackend& b) {
          answerTheDialogue(b);
@@ -215,7 +215,7 @@ const OutsideEnd outsideEnds[] = {
          b.queueWindowLossAfterTests(40);
          b.queueEndRequestAtLine(143, "");
      },
-     143, "\nending request line 3 code 143\n"},
+     143, "\nending request line 3 code 143 ms "},
 };
 
 class RunEndedFromOutside : public ::testing::TestWithParam<OutsideEnd> {};
@@ -268,6 +268,37 @@ TEST(ReplayRunTest, SaysWhereAnEditedReplayLeavesTheRecordedRun) {
     }
 }
 
+// A replay is held to all it says: a window's loss, an end, a clock reading or a flight that the run never
+// made is a difference, named.
+TEST(ReplayRunTest, AClaimTheRunNeverMadeIsADifference) {
+    const Recorded run = record(scriptMission);
+    const std::size_t endAt = run.replay.find("\nend code");
+    ASSERT_NE(endAt, std::string::npos);
+    struct Claim {
+        std::string_view line;
+        std::string_view difference;
+    };
+    const Claim claims[] = {
+        {"lost test 999999", "'lost test 999999'"},
+        {"lost pause 255", "'lost pause 255'"},
+        {"lost write 999999", "'lost write 999999'"},
+        {"ending request test 999999 code 143 ms 0", "'ending request test 999999 code 143 ms 0'"},
+        {"ending interrupt pause 255 code 130 ms 0", "'ending interrupt pause 255 code 130 ms 0'"},
+        {"date 2022-03-07 1", "2 dates and 3 times, the replay holds 3 and 3"},
+        {"time 10:00:00.00", "2 dates and 3 times, the replay holds 2 and 4"},
+        {"flight crashed fuel 0", "the run made 1 flights, the replay says 2"},
+    };
+    for (const Claim& claim : claims) {
+        SCOPED_TRACE(claim.line);
+        std::string edited = run.replay;
+        edited.insert(endAt + 1, std::string(claim.line) + "\n");
+        const HeadlessReplay played = playAgain(edited);
+        EXPECT_FALSE(played.asRecorded);
+        EXPECT_EQ(played.exitCode, 1);
+        EXPECT_NE(played.difference.find(claim.difference), std::string::npos) << played.difference;
+    }
+}
+
 TEST(ReplayRunTest, AReplayCutOffMidwayEndsWhereItWasCut) {
     const Recorded run = record(scriptMission);
     const std::vector<std::string_view> lines = golden::splitLines(run.replay);
@@ -311,6 +342,10 @@ TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
             "key read 0 code 13 ms 0\nkey test 7 code 113 ms 0\nend code 0 mission failed tests 9 reads 2\n",
         // No end and no key: the menu waits for a key that never comes.
         head,
+        // No end, and the next key a read the menu never makes: the menu spins on its key tests.
+        head + "key read 5 code 98 ms 100\n",
+        // No end, and the next input a line the menu never asks for.
+        head + "key test 3 code 98 ms 10\nkey test 4 code 13 ms 20\nline \"Ann\"\n",
     };
     for (const std::string& replay : cases) {
         SCOPED_TRACE(replay.substr(head.size()));

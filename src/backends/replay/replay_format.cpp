@@ -216,7 +216,7 @@ struct Formatter {
         std::string line = std::string("ending ") +
                            (item.cause == RunEndCause::interrupted ? "interrupt " : "request ") +
                            std::string(callName(item.call)) + " " + std::to_string(item.count) + " code " +
-                           std::to_string(item.code);
+                           std::to_string(item.code) + " ms " + std::to_string(item.atMs);
         if (!item.typed.empty()) {
             line += " typed " + quoted(std::string_view(item.typed).substr(0, longestRecordedText));
         }
@@ -320,10 +320,10 @@ Parsed parseLoss(const std::vector<std::string_view>& w) {
 // The typed text, when there is one, is the rest of the line after the words before it.
 Parsed parseEnding(std::string_view line, const std::vector<std::string_view>& w) {
     constexpr std::string_view usage =
-        "an ending reads 'ending request|interrupt test|read|pause|line|write|screen N code C [typed \"TEXT\"]'";
-    const std::optional<GameCall> call = w.size() >= 6 ? callNamed(w[2]) : std::nullopt;
-    if (!call || (w[1] != "request" && w[1] != "interrupt") || w[4] != "code" ||
-        (w.size() > 6 && w[6] != "typed") || w.size() == 7) {
+        "an ending reads 'ending request|interrupt test|read|pause|line|write|screen N code C ms T [typed \"TEXT\"]'";
+    const std::optional<GameCall> call = w.size() >= 8 ? callNamed(w[2]) : std::nullopt;
+    if (!call || (w[1] != "request" && w[1] != "interrupt") || w[4] != "code" || w[6] != "ms" ||
+        (w.size() > 8 && w[8] != "typed") || w.size() == 9) {
         return bad(std::string(usage));
     }
     const auto count = number(w[3], mostKeyCalls);
@@ -334,10 +334,18 @@ Parsed parseEnding(std::string_view line, const std::vector<std::string_view>& w
     if (!code) {
         return bad("an exit code is a whole number from 0 to 255");
     }
-    EndingItem item{w[1] == "interrupt" ? RunEndCause::interrupted : RunEndCause::endRequested, *call, *count,
-                    static_cast<int>(*code), {}};
-    if (w.size() > 6) {
-        const std::size_t textAt = static_cast<std::size_t>(w[7].data() - line.data());
+    const auto atMs = number(w[7], longestRunMs);
+    if (!atMs) {
+        return bad("an ending's time is a whole number of milliseconds up to " + std::to_string(longestRunMs));
+    }
+    EndingItem item{w[1] == "interrupt" ? RunEndCause::interrupted : RunEndCause::endRequested,
+                    *call,
+                    *count,
+                    static_cast<int>(*code),
+                    *atMs,
+                    {}};
+    if (w.size() > 8) {
+        const std::size_t textAt = static_cast<std::size_t>(w[9].data() - line.data());
         auto text = unquoted(line.substr(textAt));
         if (text.index() == 1) {
             return bad(std::get<1>(text));

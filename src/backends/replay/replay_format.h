@@ -63,13 +63,14 @@ struct LossItem {
     LossMoment moment;
     uint64_t count;
 };
-// The run told to end (a signal's code) or interrupted (Ctrl+C) inside a call, and the console line the
-// player had typed so far and not finished then (a name at its prompt; empty when none).
+// The run told to end (a signal's code) or interrupted (Ctrl+C) inside a call, when, and the console line
+// the player had typed so far and not finished then (a name at its prompt; empty when none).
 struct EndingItem {
     RunEndCause cause; // endRequested or interrupted
     GameCall call;
     uint64_t count;
     int code;
+    uint64_t atMs; // since the run started, as a key's
     std::string typed;
     bool operator==(const EndingItem&) const = default;
 };

@@ -86,6 +86,12 @@ uint64_t ReplayPlayer::call(GameCall kind) {
     if (replay_.ending && replay_.ending->call == kind && replay_.ending->count == count) {
         const EndingItem ending = *replay_.ending;
         replay_.ending.reset();
+        // The end's moment in the recorded run: a menu idles as long as it did then.
+        if (static_cast<double>(ending.atMs) > playedMs_) {
+            const double wait = static_cast<double>(ending.atMs) - playedMs_;
+            playedMs_ = static_cast<double>(ending.atMs);
+            letTimePass(wait);
+        }
         typedAtEnd_ = ending.typed;
         endingAsRecorded_ = true;
         if (ending.cause == RunEndCause::interrupted) {

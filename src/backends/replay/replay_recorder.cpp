@@ -136,7 +136,7 @@ void ReplayRecorder::runEnds(const RunEnding& ending) {
     std::string typed = inner_.consoleTypedSoFar();
     typedAtEnd_ = typed;
     typed.resize(std::min(typed.size(), longestRecordedText));
-    write(EndingItem{ending.cause, call->first, call->second, ending.code, std::move(typed)});
+    write(EndingItem{ending.cause, call->first, call->second, ending.code, msSinceStart(), std::move(typed)});
 }
 
 void ReplayRecorder::endProgram(int code) {
