@@ -108,7 +108,7 @@ Exit status:
 CommandLine usageError(std::string message) {
     CommandLine line;
     line.action = CommandLine::Action::usageError;
-    line.error = std::move(message) + "; try 'glimmerquake --help'";
+    line.error = std::move(message) + "; try '" + std::string(programName) + " --help'";
     return line;
 }
 
@@ -270,10 +270,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 
 std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home) {
     if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-        return std::string(xdgDataHome) + "/glimmerquake";
+        return std::string(xdgDataHome) + "/" + std::string(programName);
     }
     if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share/glimmerquake";
+        return std::string(home) + "/.local/share/" + std::string(programName);
     }
     return std::nullopt;
 }
