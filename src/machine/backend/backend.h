@@ -67,9 +67,9 @@ class Backend {
     // Where the record files live.
     virtual RecordStorage& recordStorage() = 0;
 
-    // Told once, on the game's thread, inside the call of this back end the game was in, that the run ends
-    // from outside and why, before the machine re-enters the game to finish it (program_end.h): before
-    // the speaker falls silent and before any other call. A back end that plays needs nothing here; a
+    // Told on the game's thread, inside the call of this back end the game was in, that the run ends from
+    // outside and why (program_end.h): first of all, before the speaker falls silent and the machine
+    // re-enters the game to finish the run or ends the program. A back end that plays needs nothing here; a
     // layer around one writes the end down (the recorder) or answers it (a replay's player).
     virtual void runEnds(const RunEnding& ending) { (void)ending; }
 
