@@ -2,6 +2,7 @@
 // terminal, IndexedDB). The page starts a fresh module for each run; a replay handed to the page is played
 // at its recorded pace instead of the player's keys and lines.
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <variant>
 
