@@ -47,8 +47,9 @@ TEST(ReplayFormatTest, ReadsBackEveryItemItWrites) {
     EXPECT_EQ(formatReplayItem(LineItem{false, "Zoë \"x\\\x01"}), "line \"Zoë \\x22x\\x5c\\x01\"");
     EXPECT_EQ(formatReplayItem(KeyItem{KeyTaken::atTest, 1834, 'b', 12480}),
               "key test 1834 code 98 ms 12480");
-    EXPECT_EQ(formatReplayItem(EndingItem{RunEndCause::endRequested, GameCall::consoleLine, 6, 129, 61200, "Ann"}),
-              "ending request line 6 code 129 ms 61200 typed \"Ann\"");
+    EXPECT_EQ(
+        formatReplayItem(EndingItem{RunEndCause::endRequested, GameCall::consoleLine, 6, 129, 61200, "Ann"}),
+        "ending request line 6 code 129 ms 61200 typed \"Ann\"");
     EXPECT_EQ(formatReplayItem(EndingItem{RunEndCause::interrupted, GameCall::pause, 40, 130, 9, ""}),
               "ending interrupt pause 40 code 130 ms 9");
     EXPECT_EQ(formatReplayItem(EndItem{0, true, 5123, 12}),
@@ -136,7 +137,8 @@ TEST(ReplayFormatTest, RefusesABadFileAtItsFirstBadLine) {
         {head + "key read 5 code 98 ms 0\nkey read 4 code 98 ms 0\n", 4, "must rise"},
         {head + "key test 5 code 98 ms 10\nkey read 0 code 98 ms 9\n", 4, "not be earlier"},
         {head + "lost test 1\nlost pause 2\n", 4, "only once"},
-        {head + "ending request test 1 code 143 ms 0\nending interrupt pause 2 code 130 ms 0\n", 4, "only once"},
+        {head + "ending request test 1 code 143 ms 0\nending interrupt pause 2 code 130 ms 0\n", 4,
+         "only once"},
         {head + "ending request test 1 code 143 ms 0\nlost pause 2\n", 4, "after the run was ended"},
         {head + "end code 0 mission failed tests 0 reads 0\nanswer \"Y\"\n", 4, "nothing may follow"},
         {head + std::string(5000, 'x') + "\n", 3, "at most 4096 bytes"},

@@ -8,10 +8,10 @@
 
 #include "backends/replay/replay_player.h"
 #include "backends/scripted/scripted_backend.h"
+#include "game/flow/program.h"
 #include "machine/backend/backend.h"
 #include "machine/backend/program_end.h"
 #include "machine/install_backend.h"
-#include "game/flow/program.h"
 #include "replays/replay_session.h"
 #include "support/game_state.h"
 #include "support/temp_folder.h"
@@ -57,20 +57,19 @@ TEST(ReplayPlayerTest, ARecordedPauseOrWaitLastsItsLengthHoweverLateItsStepsAre)
         int64_t waitLastsMs;
     };
     const Case cases[] = {
-        {0, 1.0, 500, 2000, 500, 1500},
-        {3, 1.0, 500, 2000, 500, 1500},
-        {7, 1.0, 1200, 1200, 1200, 0},
-        {3, 2.0, 500, 600, 1000, 200},
-        {49, 0.5, 300, 1300, 150, 500},
+        {0, 1.0, 500, 2000, 500, 1500}, {3, 1.0, 500, 2000, 500, 1500}, {7, 1.0, 1200, 1200, 1200, 0},
+        {3, 2.0, 500, 600, 1000, 200},  {49, 0.5, 300, 1300, 150, 500},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "late " << c.lateMs << " pace " << c.pace << " pause " << c.pauseMs);
+        SCOPED_TRACE(testing::Message()
+                     << "late " << c.lateMs << " pace " << c.pace << " pause " << c.pauseMs);
         LateMachine machine(c.lateMs);
         ReplayPlayback playback;
         playback.pace = c.pace;
         playback.waitStepMs = 50;
         playback.clockNs = [&machine] { return machine.clockNs(); };
-        ReplayPlayer player(machine, parsed(head + "key test 0 code 98 ms " + std::to_string(c.keyAtMs) + "\n"),
+        ReplayPlayer player(machine,
+                            parsed(head + "key test 0 code 98 ms " + std::to_string(c.keyAtMs) + "\n"),
                             std::move(playback));
         const int64_t start = machine.clockNs();
         player.pauseMs(c.pauseMs);
@@ -141,8 +140,9 @@ TEST(ReplayPlayerTest, HandsTheGameTheLineTypedSoFarWhereTheRecordedRunWasEnded)
     ReplayPlayback playback;
     playback.clockNs = [] { return int64_t{0}; };
     ReplayPlayer player(machine,
-                        parsed(head + "answer \"Y\"\nending request line 1 code 129 ms 0 typed \"Zo\\xc3\\xab Q\"\n"
-                                      "end code 129 mission failed tests 0 reads 0\n"),
+                        parsed(head +
+                               "answer \"Y\"\nending request line 1 code 129 ms 0 typed \"Zo\\xc3\\xab Q\"\n"
+                               "end code 129 mission failed tests 0 reads 0\n"),
                         std::move(playback));
     typedAtTheEnd.clear();
     const int code = runScripted(machine, [&player] {

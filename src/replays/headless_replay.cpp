@@ -45,8 +45,8 @@ HeadlessReplay replayHeadless(const Replay& replay, const HeadlessWatch& watch) 
         runProgram();
     });
     stopReplays();
-    HeadlessReplay result{exitCode, verdict.asRecorded,  verdict.difference,     machine.transcript(),
-                          {},       screenPicture(),     std::move(shownBefore), verdict};
+    HeadlessReplay result{exitCode, verdict.asRecorded, verdict.difference,     machine.transcript(),
+                          {},       screenPicture(),    std::move(shownBefore), verdict};
     for (const ToneRecord& tone : machine.tones()) {
         result.toneLog += std::to_string(tone.hz) + " " + std::to_string(tone.startMs) + " " +
                           std::to_string(tone.endMs) + "\n";

@@ -7,4 +7,6 @@
 inline constexpr std::string_view programName = "glimmerquake";
 
 // A line of the program's own, as a command line tool writes it: its name first.
-inline std::string programLine(std::string_view text) { return std::string(programName) + ": " + std::string(text); }
+inline std::string programLine(std::string_view text) {
+    return std::string(programName) + ": " + std::string(text);
+}

@@ -319,8 +319,8 @@ Parsed parseLoss(const std::vector<std::string_view>& w) {
 
 // The typed text, when there is one, is the rest of the line after the words before it.
 Parsed parseEnding(std::string_view line, const std::vector<std::string_view>& w) {
-    constexpr std::string_view usage =
-        "an ending reads 'ending request|interrupt test|read|pause|line|write|screen N code C ms T [typed \"TEXT\"]'";
+    constexpr std::string_view usage = "an ending reads 'ending request|interrupt "
+                                       "test|read|pause|line|write|screen N code C ms T [typed \"TEXT\"]'";
     const std::optional<GameCall> call = w.size() >= 8 ? callNamed(w[2]) : std::nullopt;
     if (!call || (w[1] != "request" && w[1] != "interrupt") || w[4] != "code" || w[6] != "ms" ||
         (w.size() > 8 && w[8] != "typed") || w.size() == 9) {
@@ -336,7 +336,8 @@ Parsed parseEnding(std::string_view line, const std::vector<std::string_view>& w
     }
     const auto atMs = number(w[7], longestRunMs);
     if (!atMs) {
-        return bad("an ending's time is a whole number of milliseconds up to " + std::to_string(longestRunMs));
+        return bad("an ending's time is a whole number of milliseconds up to " +
+                   std::to_string(longestRunMs));
     }
     EndingItem item{w[1] == "interrupt" ? RunEndCause::interrupted : RunEndCause::endRequested,
                     *call,

@@ -211,8 +211,8 @@ uint8_t ReplayPlayer::readKey() {
     const uint64_t tests = calls_[index(GameCall::keyTest)];
     const bool found = key->taken == KeyTaken::atTest ? key->count < tests : key->count == read;
     if (!found) {
-        differs("the game reads a key at key read " + std::to_string(read) + " after " + std::to_string(tests) +
-                " key tests, but the replay's next key comes at key " +
+        differs("the game reads a key at key read " + std::to_string(read) + " after " +
+                std::to_string(tests) + " key tests, but the replay's next key comes at key " +
                 (key->taken == KeyTaken::atTest ? "test " : "read ") + std::to_string(key->count));
     }
     if (key->taken == KeyTaken::atRead && static_cast<double>(key->atMs) > playedMs_) {
@@ -288,7 +288,9 @@ std::optional<std::string> ReplayPlayer::consoleReadLine() {
 
 // What the recorded player had typed when the run was ended; the viewer's terminal holds nothing of the
 // game's.
-std::string ReplayPlayer::consoleTypedSoFar() { return std::exchange(typedAtEnd_, std::nullopt).value_or(""); }
+std::string ReplayPlayer::consoleTypedSoFar() {
+    return std::exchange(typedAtEnd_, std::nullopt).value_or("");
+}
 
 // ---- The end ----
 
@@ -298,12 +300,13 @@ std::string ReplayPlayer::claimLeftOver() const {
                "', but the run never lost its window there";
     }
     if (replay_.ending) {
-        return "the replay says '" + formatReplayItem(*replay_.ending) + "', but the run was never ended there";
+        return "the replay says '" + formatReplayItem(*replay_.ending) +
+               "', but the run was never ended there";
     }
     if (nextDate_ != replay_.dates.size() || nextTime_ != replay_.times.size()) {
         return "the run read the clock for " + std::to_string(nextDate_) + " dates and " +
-               std::to_string(nextTime_) + " times, the replay holds " + std::to_string(replay_.dates.size()) +
-               " and " + std::to_string(replay_.times.size());
+               std::to_string(nextTime_) + " times, the replay holds " +
+               std::to_string(replay_.dates.size()) + " and " + std::to_string(replay_.times.size());
     }
     return {};
 }
