@@ -78,3 +78,22 @@ write("replay_fuzz", "hostile-texts", HEAD + b'# a comment\n\nanswer "\\x1b]0;ow
 # A year of fewer than four digits, written back as four.
 write("replay_fuzz", "short-year", b'glimmerquake replay 1\nversion "1.1"\ndate 0022-03-07 1\n'
       b'end code 0 mission failed tests 0 reads 0\n')
+# Runs ended from outside: told to end in the title menu, and at the name prompt with a name half typed.
+write("replay_fuzz", "ended-in-menu", HEAD + b'answer "n"\nanswer "50"\nanswer "2"\n'
+      b'ending request test 13 code 143 ms 1500\nend code 143 mission failed tests 14 reads 0\n')
+write("replay_fuzz", "ended-at-name", HEAD + b'answer "n"\nanswer "0"\nanswer "1"\nkey test 3 code 113 ms 40\n'
+      b'time 10:00:01.00\nending request line 3 code 129 ms 900 typed "Zo\xc3\xab \\x1b[2J"\n'
+      b'end code 129 mission failed tests 4 reads 1\n')
+write("replay_fuzz", "interrupted", HEAD + b'answer "n"\nanswer "0"\nanswer "1"\n'
+      b'ending interrupt test 20 code 130 ms 60\nend code 130 mission failed tests 21 reads 0\n')
+# Claims the run never comes to: a window lost far on, a clock read once more, an end never made.
+CLAIMED_END = b'time 10:00:01.00\nline ""\nend code 0 mission failed tests 41 reads 1\n'
+MENU = HEAD + b'answer "n"\nanswer "0"\nanswer "1"\nkey test 40 code 113 ms 900\n'
+write("replay_fuzz", "claims-lost-test", MENU + b'lost test 999999\n' + CLAIMED_END)
+write("replay_fuzz", "claims-lost-pause", MENU + b'lost pause 255\n' + CLAIMED_END)
+write("replay_fuzz", "claims-clock", MENU + b'date 2022-03-07 1\ntime 10:00:02.00\n' + CLAIMED_END)
+write("replay_fuzz", "claims-ending", MENU + b'ending request test 999999 code 143 ms 0\n' + CLAIMED_END)
+write("replay_fuzz", "claims-flight", MENU + b'flight crashed fuel 0\n' + CLAIMED_END)
+# Cut off before a key read that the menu never makes: it must still end.
+write("replay_fuzz", "next-key-never-read", HEAD + b'answer "n"\nanswer "0"\nanswer "1"\n'
+      b'key read 5 code 98 ms 100\n')

@@ -37,6 +37,9 @@ std::string written(const Replay& replay) {
     for (const LossItem& item : replay.losses) {
         add(item);
     }
+    if (replay.ending) {
+        add(*replay.ending);
+    }
     for (const FlightItem& item : replay.flights) {
         add(item);
     }

@@ -24,6 +24,10 @@ TEST(ReplayFormatTest, ReadsBackEveryItemItWrites) {
         KeyItem{KeyTaken::atRead, 0, 0, 0},
         KeyItem{KeyTaken::atTest, mostKeyCalls, 255, longestRunMs},
         LossItem{LossMoment::pause, 77},
+        LossItem{GameCall::consoleWrite, 3},
+        EndingItem{RunEndCause::endRequested, GameCall::keyTest, 11, 143, 5230, ""},
+        EndingItem{RunEndCause::endRequested, GameCall::consoleLine, 6, 129, 0, "Zoë \"Q\" \x1b"},
+        EndingItem{RunEndCause::interrupted, GameCall::openScreen, 0, 130, longestRunMs, " two  spaces "},
         FlightItem{FlightEnd::landed, 312, true},
         FlightItem{FlightEnd::landed, 100, false},
         FlightItem{FlightEnd::crashed, -5, false},
@@ -43,6 +47,11 @@ TEST(ReplayFormatTest, ReadsBackEveryItemItWrites) {
     EXPECT_EQ(formatReplayItem(LineItem{false, "Zoë \"x\\\x01"}), "line \"Zoë \\x22x\\x5c\\x01\"");
     EXPECT_EQ(formatReplayItem(KeyItem{KeyTaken::atTest, 1834, 'b', 12480}),
               "key test 1834 code 98 ms 12480");
+    EXPECT_EQ(
+        formatReplayItem(EndingItem{RunEndCause::endRequested, GameCall::consoleLine, 6, 129, 61200, "Ann"}),
+        "ending request line 6 code 129 ms 61200 typed \"Ann\"");
+    EXPECT_EQ(formatReplayItem(EndingItem{RunEndCause::interrupted, GameCall::pause, 40, 130, 9, ""}),
+              "ending interrupt pause 40 code 130 ms 9");
     EXPECT_EQ(formatReplayItem(EndItem{0, true, 5123, 12}),
               "end code 0 mission succeeded tests 5123 reads 12");
 }
@@ -77,6 +86,18 @@ TEST(ReplayFormatTest, RefusesMalformedLinesWithTheirReason) {
         {"time 24:00:00.00", "HH:MM:SS.hh"},
         {"time 12:00:00", "HH:MM:SS.hh"},
         {"lost window 3", "lost test|read|pause"},
+        {"lost test", "lost test|read|pause"},
+        {"ending request test 11", "an ending reads"},
+        {"ending request test 11 code 143", "an ending reads"},
+        {"ending signal test 11 code 143 ms 0", "an ending reads"},
+        {"ending request key 11 code 143 ms 0", "an ending reads"},
+        {"ending request test 11 code 143 ms 0 name \"Ann\"", "an ending reads"},
+        {"ending request line 1 code 129 ms 0 typed", "an ending reads"},
+        {"ending request line 1 code 129 ms 0 typed Ann", "double quotes"},
+        {"ending request line 1 code 129 ms 0 typed \"a\"b\"", "\\x22"},
+        {"ending request test 1000001 code 143 ms 0", "whole number up to"},
+        {"ending request test 11 code 256 ms 0", "0 to 255"},
+        {"ending request test 11 code 143 ms 1000000001", "milliseconds"},
         {"flight landed fuel 3", "flight reads"},
         {"flight crashed fuel 3 take-off", "flight reads"},
         {"flight hovered fuel 3", "flight reads"},
@@ -116,6 +137,9 @@ TEST(ReplayFormatTest, RefusesABadFileAtItsFirstBadLine) {
         {head + "key read 5 code 98 ms 0\nkey read 4 code 98 ms 0\n", 4, "must rise"},
         {head + "key test 5 code 98 ms 10\nkey read 0 code 98 ms 9\n", 4, "not be earlier"},
         {head + "lost test 1\nlost pause 2\n", 4, "only once"},
+        {head + "ending request test 1 code 143 ms 0\nending interrupt pause 2 code 130 ms 0\n", 4,
+         "only once"},
+        {head + "ending request test 1 code 143 ms 0\nlost pause 2\n", 4, "after the run was ended"},
         {head + "end code 0 mission failed tests 0 reads 0\nanswer \"Y\"\n", 4, "nothing may follow"},
         {head + std::string(5000, 'x') + "\n", 3, "at most 4096 bytes"},
     };

@@ -20,7 +20,7 @@ namespace {
 
 // At speed 500 the key 9 at 21015 ms lands the craft (see record_mission_test.cpp); Enter on the landing
 // screen, q in the menu, Ann at the name prompt and Enter at the closing message.
-void scriptMission(ScriptedBackend& backend) {
+void scriptMissionUpToTheName(ScriptedBackend& backend) {
     backend.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
     backend.queueLine("Y");
     backend.queueLine("500");
@@ -32,6 +32,10 @@ void scriptMission(ScriptedBackend& backend) {
     backend.queueKeyAt(15 + 500 * 42, '9');
     backend.queueKeyAt(40000, 13);
     backend.queueKeys("q");
+}
+
+void scriptMission(ScriptedBackend& backend) {
+    scriptMissionUpToTheName(backend);
     backend.queueLine("Ann");
     backend.queueLine("");
 }
@@ -59,7 +63,8 @@ Recorded record(const std::function<void(ScriptedBackend&)>& script) {
     ScriptedBackend machine;
     script(machine);
     std::FILE* file = std::tmpfile();
-    ReplayRecorder recorder(machine, file, "1.1", [] { return missionSucceeded; });
+    ReplayRecorder recorder(
+        machine, file, "1.1", [] { return missionSucceeded; }, [&machine] { return machine.virtualMs(); });
     const int code = runScripted(machine, [&recorder] {
         startRecording(recorder);
         runProgram();
@@ -157,6 +162,83 @@ TEST(ReplayRunTest, AWindowLostMidFlightPlaysAgainTheSame) {
     EXPECT_EQ(played.toneLog, run.toneLog);
 }
 
+// A run ended from outside: the replay says where and why, and plays again to the same end, transcript
+// and tones.
+struct OutsideEnd {
+    const char* label;
+    void (*script)(ScriptedBackend&);
+    int code;
+    std::string_view line; // the replay's line of the end, or a part of it
+};
+
+void PrintTo(const OutsideEnd& c, std::ostream* out) { *out << c.label; }
+
+void answerTheDialogue(ScriptedBackend& backend) {
+    backend.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
+    backend.queueLine("Y");
+    backend.queueLine("500");
+    backend.queueLine("1");
+}
+
+const OutsideEnd outsideEnds[] = {
+    {"SigtermInTheTitleMenu",
+     [](ScriptedBackend& b) {
+         answerTheDialogue(b);
+         b.queueKeyAfterTests(12, 'i');
+         b.queueEndRequest(143);
+     },
+     143, "\nending request test "},
+    {"SighupAtTheNamePromptAfterAWin",
+     [](ScriptedBackend& b) {
+         scriptMissionUpToTheName(b);
+         b.queueEndRequestAtLine(129, "Zo\xc3\xab Q");
+     },
+     129, "\nending request line 6 code 129 ms 59500 typed \"Zo\xc3\xab Q\"\n"},
+    {"WindowLostInTheTitleMenu",
+     [](ScriptedBackend& b) {
+         answerTheDialogue(b);
+         b.queueWindowLossAfterTests(40);
+         b.queueLine("Ann");
+         b.queueLine("");
+     },
+     0, "\nlost test 40\n"},
+    {"CtrlCInTheWindowMidFlight",
+     [](ScriptedBackend& b) {
+         answerTheDialogue(b);
+         b.queueKeys("b");
+         b.queueInterrupt();
+     },
+     130, "\nending interrupt "},
+    {"SigtermInTheTerminalAfterTheWindowWasLost",
+     [](ScriptedBackend& b) {
+         answerTheDialogue(b);
+         b.queueWindowLossAfterTests(40);
+         b.queueEndRequestAtLine(143, "");
+     },
+     143, "\nending request line 3 code 143 ms "},
+};
+
+class RunEndedFromOutside : public ::testing::TestWithParam<OutsideEnd> {};
+
+TEST_P(RunEndedFromOutside, PlaysAgainToTheSameEnd) {
+    const OutsideEnd& c = GetParam();
+    const Recorded run = record(c.script);
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_NE(run.replay.find(c.line), std::string::npos) << run.replay;
+    EXPECT_NE(run.replay.find("\nend code " + std::to_string(c.code) + " "), std::string::npos) << run.replay;
+    const HeadlessReplay played = playAgain(run.replay);
+    EXPECT_TRUE(played.asRecorded) << played.difference;
+    EXPECT_EQ(played.exitCode, c.code);
+    EXPECT_EQ(played.toneLog, run.toneLog);
+    EXPECT_TRUE(framebuffer().pixels == run.screen.pixels) << "the final screen differs";
+    // The same run, but that a replay records nothing where the recorded run kept its win.
+    const std::size_t kept = run.transcript.find(" Your name has been");
+    EXPECT_TRUE(golden::sameText(run.transcript.substr(0, kept), played.transcript.substr(0, kept)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayRunTest, RunEndedFromOutside, ::testing::ValuesIn(outsideEnds),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(ReplayRunTest, SaysWhereAnEditedReplayLeavesTheRecordedRun) {
     const Recorded run = record(scriptMission);
     const Replay original = parsed(run.replay);
@@ -183,6 +265,37 @@ TEST(ReplayRunTest, SaysWhereAnEditedReplayLeavesTheRecordedRun) {
         EXPECT_FALSE(played.asRecorded);
         EXPECT_EQ(played.exitCode, 1);
         EXPECT_NE(played.difference.find(edit.difference), std::string::npos) << played.difference;
+    }
+}
+
+// A replay is held to all it says: a window's loss, an end, a clock reading or a flight that the run never
+// made is a difference, named.
+TEST(ReplayRunTest, AClaimTheRunNeverMadeIsADifference) {
+    const Recorded run = record(scriptMission);
+    const std::size_t endAt = run.replay.find("\nend code");
+    ASSERT_NE(endAt, std::string::npos);
+    struct Claim {
+        std::string_view line;
+        std::string_view difference;
+    };
+    const Claim claims[] = {
+        {"lost test 999999", "'lost test 999999'"},
+        {"lost pause 255", "'lost pause 255'"},
+        {"lost write 999999", "'lost write 999999'"},
+        {"ending request test 999999 code 143 ms 0", "'ending request test 999999 code 143 ms 0'"},
+        {"ending interrupt pause 255 code 130 ms 0", "'ending interrupt pause 255 code 130 ms 0'"},
+        {"date 2022-03-07 1", "2 dates and 3 times, the replay holds 3 and 3"},
+        {"time 10:00:00.00", "2 dates and 3 times, the replay holds 2 and 4"},
+        {"flight crashed fuel 0", "the run made 1 flights, the replay says 2"},
+    };
+    for (const Claim& claim : claims) {
+        SCOPED_TRACE(claim.line);
+        std::string edited = run.replay;
+        edited.insert(endAt + 1, std::string(claim.line) + "\n");
+        const HeadlessReplay played = playAgain(edited);
+        EXPECT_FALSE(played.asRecorded);
+        EXPECT_EQ(played.exitCode, 1);
+        EXPECT_NE(played.difference.find(claim.difference), std::string::npos) << played.difference;
     }
 }
 
@@ -229,6 +342,10 @@ TEST(ReplayRunTest, AHandMadeReplayWithAbsurdNumbersEndsWithoutHanging) {
             "key read 0 code 13 ms 0\nkey test 7 code 113 ms 0\nend code 0 mission failed tests 9 reads 2\n",
         // No end and no key: the menu waits for a key that never comes.
         head,
+        // No end, and the next key a read the menu never makes: the menu spins on its key tests.
+        head + "key read 5 code 98 ms 100\n",
+        // No end, and the next input a line the menu never asks for.
+        head + "key test 3 code 98 ms 10\nkey test 4 code 13 ms 20\nline \"Ann\"\n",
     };
     for (const std::string& replay : cases) {
         SCOPED_TRACE(replay.substr(head.size()));

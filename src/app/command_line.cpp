@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "app/standard_error.h"
+#include "replays/program_name.h"
 
 namespace {
-
-constexpr std::string_view programName = "glimmerquake";
 
 // Each key, pad button and option is described once, here: the help prints these lists, and
 // `make command-line-docs` writes them into the manual page's KEYS, GAMEPAD and OPTIONS and the README's
@@ -153,7 +152,7 @@ Exit status:
 CommandLine usageError(std::string message) {
     CommandLine line;
     line.action = CommandLine::Action::usageError;
-    line.error = std::move(message) + "; try 'glimmerquake --help'";
+    line.error = std::move(message) + "; try '" + std::string(programName) + " --help'";
     return line;
 }
 
@@ -338,10 +337,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 
 std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home) {
     if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-        return std::string(xdgDataHome) + "/glimmerquake";
+        return std::string(xdgDataHome) + "/" + std::string(programName);
     }
     if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share/glimmerquake";
+        return std::string(home) + "/.local/share/" + std::string(programName);
     }
     return std::nullopt;
 }

@@ -172,16 +172,17 @@ std::string_view flightEndName(FlightEnd end) {
     return "?";
 }
 
-std::string_view lossName(LossMoment moment) {
-    switch (moment) {
-    case LossMoment::keyTest:
-        return "test";
-    case LossMoment::keyRead:
-        return "read";
-    case LossMoment::pause:
-        return "pause";
+constexpr std::array<std::string_view, 6> callNames = {"test", "read", "pause", "line", "write", "screen"};
+
+std::string_view callName(GameCall call) { return callNames.at(static_cast<std::size_t>(call)); }
+
+std::optional<GameCall> callNamed(std::string_view name) {
+    for (std::size_t i = 0; i < callNames.size(); ++i) {
+        if (callNames[i] == name) {
+            return static_cast<GameCall>(i);
+        }
     }
-    return "?";
+    return std::nullopt;
 }
 
 struct Formatter {
@@ -209,7 +210,17 @@ struct Formatter {
                std::to_string(item.atMs);
     }
     std::string operator()(const LossItem& item) const {
-        return "lost " + std::string(lossName(item.moment)) + " " + std::to_string(item.count);
+        return "lost " + std::string(callName(item.moment)) + " " + std::to_string(item.count);
+    }
+    std::string operator()(const EndingItem& item) const {
+        std::string line = std::string("ending ") +
+                           (item.cause == RunEndCause::interrupted ? "interrupt " : "request ") +
+                           std::string(callName(item.call)) + " " + std::to_string(item.count) + " code " +
+                           std::to_string(item.code) + " ms " + std::to_string(item.atMs);
+        if (!item.typed.empty()) {
+            line += " typed " + quoted(std::string_view(item.typed).substr(0, longestRecordedText));
+        }
+        return line;
     }
     std::string operator()(const FlightItem& item) const {
         std::string line =
@@ -295,17 +306,57 @@ Parsed parseKey(const std::vector<std::string_view>& w) {
 }
 
 Parsed parseLoss(const std::vector<std::string_view>& w) {
-    if (w.size() != 3 || (w[1] != "test" && w[1] != "read" && w[1] != "pause")) {
-        return bad("a lost window reads 'lost test|read|pause N'");
+    const std::optional<GameCall> call = w.size() == 3 ? callNamed(w[1]) : std::nullopt;
+    if (!call) {
+        return bad("a lost window reads 'lost test|read|pause|line|write|screen N'");
     }
     const auto count = number(w[2], mostKeyCalls);
     if (!count) {
         return bad("a lost window's number is a whole number up to " + std::to_string(mostKeyCalls));
     }
-    const LossMoment moment = w[1] == "test"   ? LossMoment::keyTest
-                              : w[1] == "read" ? LossMoment::keyRead
-                                               : LossMoment::pause;
-    return LossItem{moment, *count};
+    return LossItem{*call, *count};
+}
+
+// The typed text, when there is one, is the rest of the line after the words before it.
+Parsed parseEnding(std::string_view line, const std::vector<std::string_view>& w) {
+    constexpr std::string_view usage = "an ending reads 'ending request|interrupt "
+                                       "test|read|pause|line|write|screen N code C ms T [typed \"TEXT\"]'";
+    const std::optional<GameCall> call = w.size() >= 8 ? callNamed(w[2]) : std::nullopt;
+    if (!call || (w[1] != "request" && w[1] != "interrupt") || w[4] != "code" || w[6] != "ms" ||
+        (w.size() > 8 && w[8] != "typed") || w.size() == 9) {
+        return bad(std::string(usage));
+    }
+    const auto count = number(w[3], mostKeyCalls);
+    if (!count) {
+        return bad("an ending's number is a whole number up to " + std::to_string(mostKeyCalls));
+    }
+    const auto code = number(w[5], 255);
+    if (!code) {
+        return bad("an exit code is a whole number from 0 to 255");
+    }
+    const auto atMs = number(w[7], longestRunMs);
+    if (!atMs) {
+        return bad("an ending's time is a whole number of milliseconds up to " +
+                   std::to_string(longestRunMs));
+    }
+    EndingItem item{w[1] == "interrupt" ? RunEndCause::interrupted : RunEndCause::endRequested,
+                    *call,
+                    *count,
+                    static_cast<int>(*code),
+                    *atMs,
+                    {}};
+    if (w.size() > 8) {
+        const std::size_t textAt = static_cast<std::size_t>(w[9].data() - line.data());
+        auto text = unquoted(line.substr(textAt));
+        if (text.index() == 1) {
+            return bad(std::get<1>(text));
+        }
+        if (std::get<0>(text).size() > longestRecordedText) {
+            return bad("a text holds at most " + std::to_string(longestRecordedText) + " bytes");
+        }
+        item.typed = std::move(std::get<0>(text));
+    }
+    return item;
 }
 
 Parsed parseFlight(const std::vector<std::string_view>& w) {
@@ -387,6 +438,9 @@ std::variant<ReplayItem, std::string> parseReplayLine(std::string_view line) {
     }
     if (kind == "lost") {
         return parseLoss(w);
+    }
+    if (kind == "ending") {
+        return parseEnding(line, w);
     }
     if (kind == "flight") {
         return parseFlight(w);
@@ -521,7 +575,17 @@ void ReplayReader::take(const ReplayItem& item) {
             fail("the window goes away only once in a run");
             return;
         }
+        if (replay_.ending) {
+            fail("the window cannot go away after the run was ended");
+            return;
+        }
         replay_.losses.push_back(*loss);
+    } else if (const auto* ending = std::get_if<EndingItem>(&item)) {
+        if (replay_.ending) {
+            fail("a run is ended from outside only once");
+            return;
+        }
+        replay_.ending = *ending;
     } else if (const auto* date = std::get_if<DateItem>(&item)) {
         replay_.dates.push_back(*date);
     } else if (const auto* time = std::get_if<TimeItem>(&item)) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "machine/backend/backend.h"
 #include "machine/backend/devices.h"
 
 // The first line of every replay; the number is the format's, not the game's.
@@ -30,8 +31,11 @@ inline constexpr uint64_t longestRunMs = 1'000'000'000;
 // How the game took a key: its key test found it waiting (the count of that test, from 0), or a key read
 // waited for it (the count of that read, from 0).
 enum class KeyTaken : uint8_t { atTest, atRead };
-// Where the window went away: in a key test, a key read or a pause (each counted from 0).
-enum class LossMoment : uint8_t { keyTest, keyRead, pause };
+// A call of the game's to the machine, counted from 0 for each kind: a key test, a key read, a pause, a
+// console line read, a console write (or clear), the screen's opening. A run ends from outside inside one.
+enum class GameCall : uint8_t { keyTest, keyRead, pause, consoleLine, consoleWrite, openScreen };
+// Where the window went away: in a key test, a key read or a pause, as a rule.
+using LossMoment = GameCall;
 enum class FlightEnd : uint8_t { landed, crashed, midAir };
 
 struct VersionItem {
@@ -59,6 +63,17 @@ struct LossItem {
     LossMoment moment;
     uint64_t count;
 };
+// The run told to end (a signal's code) or interrupted (Ctrl+C) inside a call, when, and the console line
+// the player had typed so far and not finished then (a name at its prompt; empty when none).
+struct EndingItem {
+    RunEndCause cause; // endRequested or interrupted
+    GameCall call;
+    uint64_t count;
+    int code;
+    uint64_t atMs; // since the run started, as a key's
+    std::string typed;
+    bool operator==(const EndingItem&) const = default;
+};
 // How a flight ended, as the run says: checked against the replay, never fed to the game.
 struct FlightItem {
     FlightEnd end;
@@ -76,8 +91,8 @@ struct EndItem {
     bool operator==(const EndItem&) const = default;
 };
 
-using ReplayItem =
-    std::variant<VersionItem, DateItem, TimeItem, LineItem, KeyItem, LossItem, FlightItem, EndItem>;
+using ReplayItem = std::variant<VersionItem, DateItem, TimeItem, LineItem, KeyItem, LossItem, EndingItem,
+                                FlightItem, EndItem>;
 
 // One item's line, without its line end. Control bytes, backslashes and bytes that are no UTF-8 of a text
 // are written as \\ and \xHH, so the file is always printable text.
@@ -93,6 +108,7 @@ struct Replay {
     std::vector<LineItem> lines;
     std::vector<KeyItem> keys;
     std::vector<LossItem> losses;
+    std::optional<EndingItem> ending; // nothing: the run was not ended from outside
     std::vector<FlightItem> flights;
     std::optional<EndItem> end; // nothing: the run was cut off
 };

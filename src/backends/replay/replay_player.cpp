@@ -3,16 +3,19 @@
 #include "backends/replay/replay_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
-#include "host/posix/system_clock.h"
 #include "machine/backend/program_end.h"
 
 namespace {
 
-// A replay cut off midway ends this many key tests after its last key (a menu would wait for ever).
+// A replay cut off midway ends this many key tests after the last input the game took, or after its next
+// key's test when that is later (a menu would wait for ever).
 constexpr uint64_t cutOffGrace = 10'000;
+
+std::size_t index(GameCall call) { return static_cast<std::size_t>(call); }
 
 std::string describe(const FlightItem& flight) { return formatReplayItem(flight).substr(7); }
 
@@ -36,7 +39,7 @@ std::string echoed(std::string_view text) {
 
 ReplayPlayer::ReplayPlayer(Backend& inner, Replay replay, ReplayPlayback playback)
     : inner_(inner), replay_(std::move(replay)), playback_(std::move(playback)),
-      lastServiceNs_(monotonicNs()) {}
+      lastServiceNs_(playback_.clockNs()) {}
 
 void ReplayPlayer::differs(const std::string& difference) {
     verdict_.difference = difference;
@@ -70,12 +73,51 @@ void ReplayPlayer::flightEnded(const FlightItem& flight) {
     }
 }
 
+// ---- The game's calls, and the run's end from outside ----
+
+uint64_t ReplayPlayer::call(GameCall kind) {
+    const uint64_t count = calls_[index(kind)]++;
+    if (!replay_.losses.empty() && replay_.losses.front().moment == kind &&
+        replay_.losses.front().count == count) {
+        replay_.losses.clear();
+        endingAsRecorded_ = true;
+        graphicsLost();
+    }
+    if (replay_.ending && replay_.ending->call == kind && replay_.ending->count == count) {
+        const EndingItem ending = *replay_.ending;
+        replay_.ending.reset();
+        // The end's moment in the recorded run: a menu idles as long as it did then.
+        if (static_cast<double>(ending.atMs) > playedMs_) {
+            const double wait = static_cast<double>(ending.atMs) - playedMs_;
+            playedMs_ = static_cast<double>(ending.atMs);
+            letTimePass(wait);
+        }
+        typedAtEnd_ = ending.typed;
+        endingAsRecorded_ = true;
+        if (ending.cause == RunEndCause::interrupted) {
+            endAtOnce(ending.code);
+        }
+        endRequested(ending.code);
+    }
+    return count;
+}
+
+// An end the player did not make comes from the machine the replay is watched on: the viewer closed the
+// window, pressed Ctrl+C in it, or the program was told to end. Watching stops, with the code a played run
+// would end with.
+void ReplayPlayer::runEnds(const RunEnding& ending) {
+    if (std::exchange(endingAsRecorded_, false)) {
+        return;
+    }
+    verdict_.stoppedByViewer = true;
+    verdict_.asRecorded = true;
+    finish(ending.cause == RunEndCause::windowLost ? 0 : ending.code);
+}
+
 // ---- Time ----
 
 void ReplayPlayer::serviceWindow() {
-    viewerCall_ = true;
     const bool stop = playback_.stopRequested && playback_.stopRequested();
-    viewerCall_ = false;
     if (stop) {
         verdict_.stoppedByViewer = true;
         verdict_.asRecorded = true;
@@ -83,75 +125,66 @@ void ReplayPlayer::serviceWindow() {
     }
 }
 
+// The time ends at one deadline, whatever each step took: a step that starts late (the picture took its
+// time to show) is made up by the steps after it.
 void ReplayPlayer::letTimePass(double ms) {
     owedMs_ += ms * playback_.pace;
-    while (owedMs_ >= 1) {
+    if (owedMs_ < 1) {
+        return;
+    }
+    const double whole = std::floor(owedMs_);
+    owedMs_ -= whole;
+    constexpr int64_t nsPerMs = 1'000'000;
+    const int64_t deadlineNs = playback_.clockNs() + static_cast<int64_t>(whole) * nsPerMs;
+    const double longestStep = std::clamp(playback_.waitStepMs, 1.0, 65535.0);
+    for (;;) {
+        const int64_t leftNs = deadlineNs - playback_.clockNs();
+        if (leftNs < nsPerMs) {
+            // Less than the shortest pause is left: it is owed to the next.
+            owedMs_ += static_cast<double>(std::max<int64_t>(leftNs, 0)) / nsPerMs;
+            break;
+        }
         if (playback_.timePasses) {
             playback_.timePasses();
         }
-        const double step = std::min(owedMs_, std::clamp(playback_.waitStepMs, 1.0, 65535.0));
-        const auto whole = static_cast<uint16_t>(step);
-        viewerCall_ = true;
-        inner_.pauseMs(whole);
-        viewerCall_ = false;
-        owedMs_ -= whole;
-        lastServiceNs_ = monotonicNs();
+        const double step = std::min(static_cast<double>(leftNs / nsPerMs), longestStep);
+        inner_.pauseMs(static_cast<uint16_t>(step));
+        lastServiceNs_ = playback_.clockNs();
         serviceWindow();
     }
 }
 
-// A back end silences the speaker first thing when its window went away: inside a pause or a look at the
-// keys that the player made for the viewer, the viewer closed the window, which stops watching.
-void ReplayPlayer::toneOff() {
-    if (viewerCall_) {
-        viewerCall_ = false;
-        verdict_.stoppedByViewer = true;
-        verdict_.asRecorded = true;
-        finish(0);
-    }
-    inner_.toneOff();
-}
-
 void ReplayPlayer::pauseMs(uint16_t ms) {
-    loseWindowIf(LossMoment::pause, pauses_++);
+    call(GameCall::pause);
     playedMs_ += ms;
     letTimePass(ms);
-}
-
-void ReplayPlayer::loseWindowIf(LossMoment moment, uint64_t count) {
-    if (!replay_.losses.empty() && replay_.losses.front().moment == moment &&
-        replay_.losses.front().count == count) {
-        replay_.losses.clear();
-        graphicsLost();
-    }
 }
 
 // ---- Keys ----
 
 bool ReplayPlayer::keyWaiting() {
-    const uint64_t test = keyTests_++;
+    const uint64_t test = calls_[index(GameCall::keyTest)];
     if (replay_.end && test >= replay_.end->keyTests) {
         differs("the game tests for a key more often than the recorded run did (" +
                 std::to_string(replay_.end->keyTests) + " times)");
     }
-    loseWindowIf(LossMoment::keyTest, test);
-    if (playback_.serviceEveryNs > 0 && monotonicNs() - lastServiceNs_ >= playback_.serviceEveryNs) {
-        // At full speed nothing pauses: the window is still shown and the viewer heard now and then.
-        viewerCall_ = true;
-        inner_.pauseMs(1);
-        viewerCall_ = false;
-        lastServiceNs_ = monotonicNs();
-        serviceWindow();
-    }
     const KeyItem* key = nextKey();
-    if (key == nullptr) {
-        const uint64_t lastTest = replay_.keys.empty() ? 0 : replay_.keys.back().count;
-        if (!replay_.end && test > lastTest + cutOffGrace) {
+    if (!replay_.end) {
+        const uint64_t due = key != nullptr && key->taken == KeyTaken::atTest
+                                 ? std::max(testsAtLastInput_, key->count)
+                                 : testsAtLastInput_;
+        if (test > due + cutOffGrace) {
             differs("the replay was cut off here");
         }
-        return false;
     }
-    if (key->taken != KeyTaken::atTest || key->count > test) {
+    call(GameCall::keyTest);
+    if (playback_.serviceEveryNs > 0 && playback_.clockNs() - lastServiceNs_ >= playback_.serviceEveryNs) {
+        // At full speed nothing pauses: the window is still shown and the viewer heard now and then.
+        inner_.pauseMs(1);
+        lastServiceNs_ = playback_.clockNs();
+        serviceWindow();
+    }
+    if (key == nullptr || key->taken != KeyTaken::atTest || key->count > test) {
         return false;
     }
     // The key's moment in the recorded run: a wait in a menu lasts as long as the player took.
@@ -164,21 +197,22 @@ bool ReplayPlayer::keyWaiting() {
 }
 
 uint8_t ReplayPlayer::readKey() {
-    const uint64_t read = keyReads_++;
+    const uint64_t read = calls_[index(GameCall::keyRead)];
     if (replay_.end && read >= replay_.end->keyReads) {
         differs("the game reads more keys than the recorded run did (" +
                 std::to_string(replay_.end->keyReads) + ")");
     }
-    loseWindowIf(LossMoment::keyRead, read);
+    call(GameCall::keyRead);
     const KeyItem* key = nextKey();
     if (key == nullptr) {
         differs(replay_.end ? "the game waits for a key that the replay does not hold"
                             : "the replay was cut off here");
     }
-    const bool found = key->taken == KeyTaken::atTest ? key->count < keyTests_ : key->count == read;
+    const uint64_t tests = calls_[index(GameCall::keyTest)];
+    const bool found = key->taken == KeyTaken::atTest ? key->count < tests : key->count == read;
     if (!found) {
         differs("the game reads a key at key read " + std::to_string(read) + " after " +
-                std::to_string(keyTests_) + " key tests, but the replay's next key comes at key " +
+                std::to_string(tests) + " key tests, but the replay's next key comes at key " +
                 (key->taken == KeyTaken::atTest ? "test " : "read ") + std::to_string(key->count));
     }
     if (key->taken == KeyTaken::atRead && static_cast<double>(key->atMs) > playedMs_) {
@@ -187,13 +221,19 @@ uint8_t ReplayPlayer::readKey() {
         letTimePass(wait);
     }
     ++nextKey_;
+    testsAtLastInput_ = calls_[index(GameCall::keyTest)];
     return key->code;
+}
+
+int16_t ReplayPlayer::openScreen() {
+    call(GameCall::openScreen);
+    return inner_.openScreen();
 }
 
 void ReplayPlayer::closeScreen() {
     // A key the game found waiting but never read goes with the window, as the window's keys do.
     const KeyItem* key = nextKey();
-    if (key != nullptr && key->taken == KeyTaken::atTest && key->count < keyTests_) {
+    if (key != nullptr && key->taken == KeyTaken::atTest && key->count < calls_[index(GameCall::keyTest)]) {
         differs("a key found waiting at key test " + std::to_string(key->count) + " was never read");
     }
     // What the game drew last is on the screen when the window closes.
@@ -219,7 +259,18 @@ TimeOfDay ReplayPlayer::timeNow() {
     return replay_.times[nextTime_++].time;
 }
 
+bool ReplayPlayer::consoleWrite(std::string_view text) {
+    call(GameCall::consoleWrite);
+    return inner_.consoleWrite(text);
+}
+
+bool ReplayPlayer::consoleClear() {
+    call(GameCall::consoleWrite);
+    return inner_.consoleClear();
+}
+
 std::optional<std::string> ReplayPlayer::consoleReadLine() {
+    call(GameCall::consoleLine);
     if (nextLine_ >= replay_.lines.size()) {
         if (!replay_.end) {
             differs("the replay was cut off here");
@@ -227,6 +278,7 @@ std::optional<std::string> ReplayPlayer::consoleReadLine() {
         differs("the game asks for a console line that the replay does not hold");
     }
     const LineItem& line = replay_.lines[nextLine_++];
+    testsAtLastInput_ = calls_[index(GameCall::keyTest)];
     if (line.text) {
         // As the terminal echoes what a player types.
         inner_.consoleWrite(echoed(*line.text) + "\n");
@@ -234,14 +286,39 @@ std::optional<std::string> ReplayPlayer::consoleReadLine() {
     return line.text;
 }
 
+// What the recorded player had typed when the run was ended; the viewer's terminal holds nothing of the
+// game's.
+std::string ReplayPlayer::consoleTypedSoFar() {
+    return std::exchange(typedAtEnd_, std::nullopt).value_or("");
+}
+
 // ---- The end ----
+
+std::string ReplayPlayer::claimLeftOver() const {
+    if (!replay_.losses.empty()) {
+        return "the replay says '" + formatReplayItem(replay_.losses.front()) +
+               "', but the run never lost its window there";
+    }
+    if (replay_.ending) {
+        return "the replay says '" + formatReplayItem(*replay_.ending) +
+               "', but the run was never ended there";
+    }
+    if (nextDate_ != replay_.dates.size() || nextTime_ != replay_.times.size()) {
+        return "the run read the clock for " + std::to_string(nextDate_) + " dates and " +
+               std::to_string(nextTime_) + " times, the replay holds " +
+               std::to_string(replay_.dates.size()) + " and " + std::to_string(replay_.times.size());
+    }
+    return {};
+}
 
 void ReplayPlayer::endProgram(int code) {
     if (ending_) {
         inner_.endProgram(code);
     }
     const bool succeeded = playback_.missionSucceeded && playback_.missionSucceeded();
-    verdict_.end = EndItem{code, succeeded, keyTests_, keyReads_};
+    const uint64_t keyTests = calls_[index(GameCall::keyTest)];
+    const uint64_t keyReads = calls_[index(GameCall::keyRead)];
+    verdict_.end = EndItem{code, succeeded, keyTests, keyReads};
     if (!replay_.end) {
         differs("the replay was cut off before the run's end");
     }
@@ -250,9 +327,9 @@ void ReplayPlayer::endProgram(int code) {
         differs("the run made " + std::to_string(verdict_.flights.size()) + " flights, the replay says " +
                 std::to_string(replay_.flights.size()));
     }
-    if (code != said.code || keyTests_ != said.keyTests || keyReads_ != said.keyReads) {
-        differs("the run ended with code " + std::to_string(code) + " after " + std::to_string(keyTests_) +
-                " key tests and " + std::to_string(keyReads_) + " key reads; the replay says code " +
+    if (code != said.code || keyTests != said.keyTests || keyReads != said.keyReads) {
+        differs("the run ended with code " + std::to_string(code) + " after " + std::to_string(keyTests) +
+                " key tests and " + std::to_string(keyReads) + " key reads; the replay says code " +
                 std::to_string(said.code) + " after " + std::to_string(said.keyTests) + " and " +
                 std::to_string(said.keyReads));
     }
@@ -262,6 +339,9 @@ void ReplayPlayer::endProgram(int code) {
     }
     if (nextKey_ != replay_.keys.size() || nextLine_ != replay_.lines.size()) {
         differs("the run ended with keys or lines of the replay left over");
+    }
+    if (const std::string leftOver = claimLeftOver(); !leftOver.empty()) {
+        differs(leftOver);
     }
     verdict_.asRecorded = true;
     finish(code);

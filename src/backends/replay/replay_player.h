@@ -4,6 +4,7 @@
 // goes to the inner back end: a window to watch, or the headless one to check and to draw pictures.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,29 +42,35 @@ struct ReplayPlayback {
     double waitStepMs = 50;
     // While watching at full speed the window is still looked after this often (0: never).
     int64_t serviceEveryNs = 0;
+    // The clock time passes by, in nanoseconds: the machine's monotonic clock in a window or a page, the
+    // virtual one headless. A recorded pause or wait ends at its deadline on it, however its steps went.
+    std::function<int64_t()> clockNs;
 };
 
 class ReplayPlayer final : public Backend {
   public:
+    // playback.clockNs must be given.
     ReplayPlayer(Backend& inner, Replay replay, ReplayPlayback playback);
 
     // How a flight ended, as the program hears it from the game: compared with the replay's.
     void flightEnded(const FlightItem& flight);
 
-    int16_t openScreen() override { return inner_.openScreen(); }
+    int16_t openScreen() override;
     void closeScreen() override;
     bool keyWaiting() override;
     uint8_t readKey() override;
     void toneOn(uint16_t hz) override { inner_.toneOn(hz); }
-    void toneOff() override;
+    void toneOff() override { inner_.toneOff(); }
     void pauseMs(uint16_t ms) override;
     CalendarDate dateNow() override;
     TimeOfDay timeNow() override;
-    bool consoleWrite(std::string_view text) override { return inner_.consoleWrite(text); }
-    bool consoleClear() override { return inner_.consoleClear(); }
+    bool consoleWrite(std::string_view text) override;
+    bool consoleClear() override;
     std::optional<std::string> consoleReadLine() override;
+    std::string consoleTypedSoFar() override;
     bool consoleSpeaksUtf8() override { return inner_.consoleSpeaksUtf8(); }
     RecordStorage& recordStorage() override { return inner_.recordStorage(); }
+    void runEnds(const RunEnding& ending) override;
     [[noreturn]] void endProgram(int code) override;
 
   private:
@@ -73,7 +80,10 @@ class ReplayPlayer final : public Backend {
     // Lets ms pass on the inner back end, in steps that keep the viewer's q heard.
     void letTimePass(double ms);
     void serviceWindow();
-    void loseWindowIf(LossMoment moment, uint64_t count);
+    // Counts the game's call and ends the run there when the recorded run ended there.
+    uint64_t call(GameCall call);
+    // What the replay claims and the run has not done by its end, in a sentence; empty when nothing.
+    std::string claimLeftOver() const;
     const KeyItem* nextKey() const {
         return nextKey_ < replay_.keys.size() ? &replay_.keys[nextKey_] : nullptr;
     }
@@ -86,14 +96,16 @@ class ReplayPlayer final : public Backend {
     std::size_t nextLine_ = 0;
     std::size_t nextDate_ = 0;
     std::size_t nextTime_ = 0;
-    uint64_t keyTests_ = 0;
-    uint64_t keyReads_ = 0;
-    uint64_t pauses_ = 0;
+    std::array<uint64_t, 6> calls_{}; // made so far, by GameCall
+    // The key tests made when the game last took an input of the replay (a key, a line): a replay cut off
+    // ends when the game goes on testing this long past it and its next key's test.
+    uint64_t testsAtLastInput_ = 0;
     // Milliseconds of the recorded run played so far, and the leftover fraction of one not yet let pass.
     double playedMs_ = 0;
     double owedMs_ = 0;
     int64_t lastServiceNs_ = 0;
     bool ending_ = false;
-    // Inside a call the player makes of the inner back end for the viewer's sake (not the game's).
-    bool viewerCall_ = false;
+    // The player itself ends the run as the recorded one ended: the machine's word of it is no viewer's.
+    bool endingAsRecorded_ = false;
+    std::optional<std::string> typedAtEnd_;
 };

@@ -6,12 +6,20 @@
 #include <cstdlib>
 #include <utility>
 
-#include "host/posix/system_clock.h"
+namespace {
+
+std::size_t index(GameCall call) { return static_cast<std::size_t>(call); }
+
+} // namespace
+
+ReplayRecorder::InCall::InCall(ReplayRecorder& recorder, GameCall call) : recorder(recorder) {
+    recorder.inCall_ = std::pair{call, recorder.calls_[index(call)]++};
+}
 
 ReplayRecorder::ReplayRecorder(Backend& inner, std::FILE* file, std::string_view version,
                                std::function<bool()> missionSucceeded, std::function<uint64_t()> msSinceStart)
     : inner_(inner), file_(file), missionSucceeded_(std::move(missionSucceeded)),
-      clockMs_(std::move(msSinceStart)), startNs_(monotonicNs()) {
+      clockMs_(std::move(msSinceStart)) {
     const std::string header(replayHeader);
     failed_ = std::fputs((header + "\n").c_str(), file_) < 0;
     write(VersionItem{std::string(version)});
@@ -25,12 +33,10 @@ void ReplayRecorder::write(const ReplayItem& item) {
     failed_ = std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0;
 }
 
-uint64_t ReplayRecorder::msSinceStart() const {
-    const uint64_t ms = clockMs_ ? clockMs_() : static_cast<uint64_t>((monotonicNs() - startNs_) / 1'000'000);
-    return std::min(ms, longestRunMs);
-}
+uint64_t ReplayRecorder::msSinceStart() const { return std::min(clockMs_(), longestRunMs); }
 
 int16_t ReplayRecorder::openScreen() {
+    const InCall call(*this, GameCall::openScreen);
     const int16_t result = inner_.openScreen();
     screenOpened_ = screenOpened_ || result == 0;
     keyFoundAtTest_.reset();
@@ -44,10 +50,9 @@ void ReplayRecorder::closeScreen() {
 }
 
 bool ReplayRecorder::keyWaiting() {
-    const uint64_t test = keyTests_++;
-    inCall_ = LossItem{LossMoment::keyTest, test};
+    const uint64_t test = calls_[index(GameCall::keyTest)];
+    const InCall call(*this, GameCall::keyTest);
     const bool waiting = inner_.keyWaiting();
-    inCall_.reset();
     if (waiting && !keyFoundAtTest_) {
         keyFoundAtTest_ = test;
         keyFoundAtMs_ = msSinceStart();
@@ -56,10 +61,9 @@ bool ReplayRecorder::keyWaiting() {
 }
 
 uint8_t ReplayRecorder::readKey() {
-    const uint64_t read = keyReads_++;
-    inCall_ = LossItem{LossMoment::keyRead, read};
+    const uint64_t read = calls_[index(GameCall::keyRead)];
+    const InCall call(*this, GameCall::keyRead);
     const uint8_t code = inner_.readKey();
-    inCall_.reset();
     if (keyFoundAtTest_) {
         write(KeyItem{KeyTaken::atTest, *keyFoundAtTest_, code, keyFoundAtMs_});
     } else {
@@ -69,21 +73,9 @@ uint8_t ReplayRecorder::readKey() {
     return code;
 }
 
-// A back end silences the speaker first thing when its window went away (graphicsLost): heard inside a
-// key test, key read or pause, that is the moment the window was lost.
-void ReplayRecorder::toneOff() {
-    if (inCall_) {
-        write(*inCall_);
-        inCall_.reset();
-        keyFoundAtTest_.reset();
-    }
-    inner_.toneOff();
-}
-
 void ReplayRecorder::pauseMs(uint16_t ms) {
-    inCall_ = LossItem{LossMoment::pause, pauses_++};
+    const InCall call(*this, GameCall::pause);
     inner_.pauseMs(ms);
-    inCall_.reset();
 }
 
 CalendarDate ReplayRecorder::dateNow() {
@@ -98,8 +90,22 @@ TimeOfDay ReplayRecorder::timeNow() {
     return time;
 }
 
+bool ReplayRecorder::consoleWrite(std::string_view text) {
+    const InCall call(*this, GameCall::consoleWrite);
+    return inner_.consoleWrite(text);
+}
+
+bool ReplayRecorder::consoleClear() {
+    const InCall call(*this, GameCall::consoleWrite);
+    return inner_.consoleClear();
+}
+
 std::optional<std::string> ReplayRecorder::consoleReadLine() {
-    std::optional<std::string> line = inner_.consoleReadLine();
+    std::optional<std::string> line;
+    {
+        const InCall call(*this, GameCall::consoleLine);
+        line = inner_.consoleReadLine();
+    }
     LineItem item{!screenOpened_, line};
     if (item.text && item.text->size() > longestRecordedText) {
         item.text->resize(longestRecordedText);
@@ -108,8 +114,34 @@ std::optional<std::string> ReplayRecorder::consoleReadLine() {
     return line;
 }
 
+std::string ReplayRecorder::consoleTypedSoFar() {
+    if (typedAtEnd_) {
+        return std::exchange(typedAtEnd_, std::string()).value_or(std::string());
+    }
+    return inner_.consoleTypedSoFar();
+}
+
+// The end comes inside the call the game was in, which never returns: that call is its moment. Whatever the
+// player had typed of a line then is taken now, so that the replay hands the game the same.
+void ReplayRecorder::runEnds(const RunEnding& ending) {
+    const std::optional<std::pair<GameCall, uint64_t>> call = std::exchange(inCall_, std::nullopt);
+    keyFoundAtTest_.reset();
+    if (!call) {
+        return;
+    }
+    if (ending.cause == RunEndCause::windowLost) {
+        write(LossItem{call->first, call->second});
+        return;
+    }
+    std::string typed = inner_.consoleTypedSoFar();
+    typedAtEnd_ = typed;
+    typed.resize(std::min(typed.size(), longestRecordedText));
+    write(EndingItem{ending.cause, call->first, call->second, ending.code, msSinceStart(), std::move(typed)});
+}
+
 void ReplayRecorder::endProgram(int code) {
-    write(EndItem{code, missionSucceeded_ && missionSucceeded_(), keyTests_, keyReads_});
+    write(EndItem{code, missionSucceeded_ && missionSucceeded_(), calls_[index(GameCall::keyTest)],
+                  calls_[index(GameCall::keyRead)]});
     inner_.endProgram(code);
     std::abort(); // a back end never returns from endProgram
 }

@@ -68,7 +68,13 @@ void ScriptedBackend::queueEndRequestAtLine(int code, std::string typedSoFar) {
 
 void ScriptedBackend::queueEndRequest(int code) { endAfterKeys_ = {keysRead_ + keys_.size(), code}; }
 
+void ScriptedBackend::queueInterrupt() { interruptAfterKeys_ = keysRead_ + keys_.size(); }
+
 void ScriptedBackend::endIfRequested() {
+    if (interruptAfterKeys_ && keysRead_ >= *interruptAfterKeys_) {
+        interruptAfterKeys_.reset();
+        endAtOnce(130);
+    }
     if (endAfterKeys_ && keysRead_ >= endAfterKeys_->first) {
         const int code = endAfterKeys_->second;
         endAfterKeys_.reset();

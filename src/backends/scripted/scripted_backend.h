@@ -63,6 +63,9 @@ class ScriptedBackend : public Backend {
     // read or pause (in the middle of a flight).
     void queueEndRequestAtLine(int code, std::string typedSoFar);
     void queueEndRequest(int code);
+    // The player's Ctrl+C in the window, once every key queued before it has been read: the run ends at once
+    // with 130 at the next key test, key read or pause.
+    void queueInterrupt();
     // A console line as the player types it (without the Enter).
     void queueLine(std::string_view line);
     // Asked for a console line once the scripted ones are used up (a test that types from elsewhere);
@@ -135,6 +138,7 @@ class ScriptedBackend : public Backend {
     std::deque<std::string> lines_;
     std::optional<int> endAtLine_;
     std::optional<std::pair<uint64_t, int>> endAfterKeys_; // keys read before it, and the code
+    std::optional<uint64_t> interruptAfterKeys_;           // keys read before it
     void endIfRequested();
     std::string typedSoFar_;
     bool inputClosesAfterLines_ = false;

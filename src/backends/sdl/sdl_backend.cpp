@@ -216,7 +216,7 @@ void SdlBackend::handleKeyPress(const SDL_KeyboardEvent& key) {
         window_.toggleFullscreen();
         break;
     case KeyAction::quit:
-        endProgram(interruptedExitCode);
+        endAtOnce(interruptedExitCode);
         break;
     case KeyAction::screenshot:
         screenshotKeyPressed();
@@ -270,7 +270,7 @@ uint8_t SdlBackend::readTerminalKey() {
     endIfTold();
     if (!byte) {
         // End of input: no key will ever come, and waiting for one would hang the game.
-        endProgram(interruptedExitCode);
+        endAtOnce(interruptedExitCode);
     }
     return *byte == '\n' ? 13 : *byte;
 }

@@ -53,6 +53,8 @@ uint32_t canvasColour(uint32_t rgb) {
 
 } // namespace
 
+int64_t WebBackend::clockNs() { return nowNs(); }
+
 WebBackend::WebBackend() : canvasPixels_(static_cast<std::size_t>(screenWidth * screenHeight)) {
     PixelTarget target;
     target.pixels = reinterpret_cast<uint8_t*>(canvasPixels_.data());
@@ -147,7 +149,7 @@ void WebBackend::take(const PacingStep& step) {
 
 void WebBackend::endWhenAsked() {
     if (quitAsked_) {
-        endProgram(webInterruptedExitCode);
+        endAtOnce(webInterruptedExitCode);
     }
 }
 
@@ -312,7 +314,7 @@ bool WebBackend::consoleClear() {
 std::optional<std::string> WebBackend::consoleReadLine() {
     char* line = gq_console_read_line();
     if (line == nullptr) {
-        endProgram(webInterruptedExitCode);
+        endAtOnce(webInterruptedExitCode);
     }
     std::string text(line);
     std::free(line);

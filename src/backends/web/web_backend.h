@@ -20,6 +20,8 @@ inline constexpr int webInterruptedExitCode = 130;
 
 class WebBackend : public Backend {
   public:
+    // The page's clock (performance.now()) in nanoseconds: every time of the page goes by it.
+    static int64_t clockNs();
     WebBackend();
 
     // A key pressed on the page while the canvas has the keys; the page carries out a full-screen toggle.

@@ -14,6 +14,14 @@
 
 class RecordStorage;
 
+// Why a run ends from outside the game: its window went away, the program was told to end (its terminal
+// closed, a logout, a kill), or the player interrupted it (Ctrl+C).
+enum class RunEndCause : uint8_t { windowLost, endRequested, interrupted };
+struct RunEnding {
+    RunEndCause cause;
+    int code; // the exit code the end brings (0 for a lost window: the run goes on in the terminal)
+};
+
 // The most of one console line the game ever reads: an answer of 255 characters, each up to four bytes
 // in UTF-8 (a name is 12 characters). A back end may throw the rest of a longer line away as it comes.
 inline constexpr std::size_t consoleLineBytesKept = 255 * 4;
@@ -58,6 +66,12 @@ class Backend {
 
     // Where the record files live.
     virtual RecordStorage& recordStorage() = 0;
+
+    // Told on the game's thread, inside the call of this back end the game was in, that the run ends from
+    // outside and why (program_end.h): first of all, before the speaker falls silent and the machine
+    // re-enters the game to finish the run or ends the program. A back end that plays needs nothing here; a
+    // layer around one writes the end down (the recorder) or answers it (a replay's player).
+    virtual void runEnds(const RunEnding& ending) { (void)ending; }
 
     // Ends the program with the code (the scripted back end hands it to the test instead).
     [[noreturn]] virtual void endProgram(int code) = 0;

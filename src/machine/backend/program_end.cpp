@@ -25,6 +25,7 @@ void resetProgramEnd() {
 }
 
 void endRequested(int code) {
+    backend().runEnds({RunEndCause::endRequested, code});
     backend().toneOff();
     // Once only: whatever the run does on its way out, it is not ended twice.
     void (*const finishRun)(int) = endRequestHandler;
@@ -37,10 +38,16 @@ void endRequested(int code) {
 }
 
 void graphicsLost() {
+    backend().runEnds({RunEndCause::windowLost, 0});
     // A tune cut off with its window must not sound on through the rest of the run.
     backend().toneOff();
     if (graphicsLostHandler != nullptr) {
         graphicsLostHandler();
     }
     endProgram(0);
+}
+
+void endAtOnce(int code) {
+    backend().runEnds({RunEndCause::interrupted, code});
+    endProgram(code);
 }

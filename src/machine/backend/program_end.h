@@ -19,5 +19,9 @@ void onGraphicsLost(void (*finishRun)());
 void onEndRequested(void (*finishRun)(int code));
 // A back end calls this when the program was told to end; it never returns.
 [[noreturn]] void endRequested(int code);
+// The run interrupted by the player (Ctrl+C in the window or the page's console, or the terminal's input
+// ended where the game waits for a key): the back end calls this from inside the call the game was in,
+// and the program ends at once with the code, keeping nothing.
+[[noreturn]] void endAtOnce(int code);
 // Forgets the handlers (installBackend).
 void resetProgramEnd();

@@ -17,6 +17,7 @@
 #include "host/posix/standard_streams.h"
 #include "machine/files/record_file_service.h"
 #include "machine/install_backend.h"
+#include "replays/program_name.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     // Deliberate change: a game that cannot show its window says so before its first question, not after
     // the player answered them all.
     if (const std::optional<std::string> problem = displayProblem()) {
-        writeErrorLine("glimmerquake: cannot open the game window: " + *problem);
+        writeErrorLine(programLine("cannot open the game window: " + *problem));
         return 1;
     }
     const auto prepareWindow = [] {

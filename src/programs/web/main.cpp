@@ -2,16 +2,16 @@
 // terminal, IndexedDB). The page starts a fresh module for each run; a replay handed to the page is played
 // at its recorded pace instead of the player's keys and lines.
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
-#include "backends/replay/replay_player.h"
 #include "backends/web/web_backend.h"
-#include "game/flight/flight_report.h"
 #include "game/flow/program.h"
 #include "game/state.h"
 #include "machine/install_backend.h"
+#include "replays/program_name.h"
+#include "replays/replay_session.h"
 
 extern "C" {
 // The replay's text that the page was handed, malloc'ed; null when it was handed none.
@@ -22,17 +22,6 @@ void gq_replay_ended(int asRecorded, const char* difference);
 
 namespace {
 WebBackend* machine = nullptr;
-ReplayPlayer* player = nullptr;
-
-// The exit code of a replay that breaks its format, as on the desktop.
-constexpr int badReplayExitCode = 65;
-
-void flightEnded(const FlightReport& report) {
-    const FlightEnd end = report.end == FlightReport::End::landed    ? FlightEnd::landed
-                          : report.end == FlightReport::End::crashed ? FlightEnd::crashed
-                                                                     : FlightEnd::midAir;
-    player->flightEnded({end, report.fuelLeft, report.takesOff});
-}
 
 // Plays the replay on the page's machine if the page was handed one; returns only when it was not.
 void playHandedReplay(WebBackend& backend) {
@@ -43,27 +32,17 @@ void playHandedReplay(WebBackend& backend) {
     std::variant<Replay, ReplayError> read = readReplay(std::string_view(text));
     std::free(text);
     if (const auto* error = std::get_if<ReplayError>(&read)) {
-        const std::string line =
-            "glimmerquake: the replay's line " + std::to_string(error->line) + ": " + error->message + "\n";
-        backend.consoleWrite(line);
+        backend.consoleWrite(
+            programLine("the replay's line " + std::to_string(error->line) + ": " + error->message) + "\n");
         backend.endProgram(badReplayExitCode);
     }
-    ReplayPlayback playback;
-    playback.missionSucceeded = [] { return missionSucceeded; };
-    // The page is drawn and the browser given its turn while the game tests for keys without pausing.
-    playback.serviceEveryNs = 16'000'000;
+    Replay replay = std::get<Replay>(std::move(read));
+    // At its recorded pace, on the page's clock.
+    ReplayPlayback playback = watchingPlayback(replay, std::nullopt, WebBackend::clockNs);
     playback.ended = [](const ReplayVerdict& verdict) {
         gq_replay_ended(verdict.asRecorded ? 1 : 0, verdict.difference.c_str());
     };
-    static std::unique_ptr<ReplayPlayer> replaying;
-    replaying =
-        std::make_unique<ReplayPlayer>(backend, std::get<Replay>(std::move(read)), std::move(playback));
-    player = replaying.get();
-    replayingRun = true;
-    onFlightEnded(flightEnded);
-    installBackend(*player);
-    runProgram();
-    player->endProgram(0);
+    playReplay(backend, std::move(replay), std::move(playback));
 }
 
 } // namespace
