@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,7 +77,13 @@ TEST(ReplayGifTest, KeepsEachPictureForAsLongAsItWasShownAndOnlyWhatChanged) {
     resetGameState();
     TempFolder folder("gif");
     framebuffer().pixels.fill(0);
+    const std::string path = (folder.path() / "out.gif").string();
+    int error = 0;
+    std::optional<OutputFile> file = OutputFile::create(path, error);
+    ASSERT_TRUE(file) << std::strerror(error);
     ReplayGif gif;
+    std::string reason;
+    ASSERT_TRUE(gif.start(*file, reason)) << reason;
     gif.show(0);
     framebuffer().pixels[5 * screenWidth + 7] = 14;
     gif.show(100);
@@ -88,9 +96,8 @@ TEST(ReplayGifTest, KeepsEachPictureForAsLongAsItWasShownAndOnlyWhatChanged) {
     gif.show(400);
     gif.show(450); // the same picture again: nothing new
     gif.close(1000);
-    const std::string path = (folder.path() / "out.gif").string();
-    std::string reason;
-    ASSERT_TRUE(gif.write(path, reason)) << reason;
+    ASSERT_TRUE(gif.end(reason)) << reason;
+    ASSERT_EQ(file->finish(), 0);
     const Decoded decoded = decode(path);
     ASSERT_EQ(decoded.frames.size(), 3u);
     EXPECT_EQ(decoded.frames[0].delayCs, 10);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/replay_gif.h"
+#include "app/gif_file.h"
 #include "app/standard_error.h"
 #include "backends/replay/replay_player.h"
 #include "backends/replay/replay_recorder.h"
@@ -215,15 +215,14 @@ void runHeadless(const Replay& replay, HeadlessRun& run, ReplayGif* gif) {
 int playReplayHeadless(const Replay& replay, bool report, const std::optional<std::string>& gifPath) {
     noteOtherVersion(replay);
     reportFlights = report;
+    const std::unique_ptr<GifFile> gif = gifPath ? GifFile::open(*gifPath) : nullptr;
+    if (gifPath && !gif) {
+        return cannotWriteExitCode;
+    }
     HeadlessRun run;
-    ReplayGif gif;
-    runHeadless(replay, run, gifPath ? &gif : nullptr);
-    if (gifPath) {
-        std::string reason;
-        if (!gif.write(*gifPath, reason)) {
-            writeError("cannot write the GIF '" + *gifPath + "': " + reason);
-            return cannotWriteExitCode;
-        }
+    runHeadless(replay, run, gif ? &gif->drawing() : nullptr);
+    if (gif && !gif->finish()) {
+        return cannotWriteExitCode;
     }
     if (!run.verdict.asRecorded) {
         writeError("the replay does not end as it says: " + run.verdict.difference);
