@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/gif_file.h"
+#include "app/recording_file.h"
 #include "app/standard_error.h"
 #include "backends/replay/replay_player.h"
 #include "backends/replay/replay_recorder.h"
@@ -129,11 +130,11 @@ std::variant<Replay, int> loadReplayFile(const std::string& path) {
 }
 
 int recordRun(Backend& machine, const std::string& path, const std::function<void()>& afterInstall) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        writeError("cannot write the replay '" + path + "': " + std::strerror(errno));
-        return cannotWriteExitCode;
+    const std::variant<std::FILE*, int> opened = openRecordingFile(path);
+    if (const int* exitCode = std::get_if<int>(&opened)) {
+        return *exitCode;
     }
+    std::FILE* file = std::get<std::FILE*>(opened);
     static std::unique_ptr<ReplayRecorder> recorder;
     recorder = std::make_unique<ReplayRecorder>(machine, file, GQ_VERSION, [] { return missionSucceeded; });
     startRecording(*recorder);

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
+#include "app/output_paths.h"
 #include "app/pictures_folder.h"
 #include "app/replay_runs.h"
 #include "app/screenshot_file.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     holdClosedStandardStreams();
     CommandLine line;
     if (const std::optional<int> exitCode = applyCommandLine(argc, argv, line)) {
+        return *exitCode;
+    }
+    if (const std::optional<int> exitCode = refuseUnsafeOutputs(line)) {
         return *exitCode;
     }
     std::optional<Replay> replay;
