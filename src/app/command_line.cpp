@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/standard_error.h"
+#include "app/standard_output.h"
 
 namespace {
 
@@ -97,11 +98,13 @@ Exit status:
   1        no window can be opened (said before the first question); a
            replay that does not end as it says
   2 to 162 "Runtime error NNN at ..." on a failed file or console operation
-  64       an option the game does not know
+  64       an option the game does not know; an output file that is the
+           replay being read or the record file
   65       a replay file that breaks its format (its line number is said)
   66       the records' folder cannot be made or entered, or the replay
            file cannot be read
-  73       the replay or GIF file cannot be written
+  73       the replay or GIF file cannot be written, or is no regular file
+  74       standard output cannot be written (--check's report, --help)
   130      Ctrl+C pressed
   129, 143 told to end by SIGHUP (terminal closed) or SIGTERM, after recording a win
 )";
@@ -123,11 +126,6 @@ std::optional<int32_t> speedOption(const std::string& text) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-void writeAll(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
 }
 
 std::optional<std::string> homeFromPasswordFile() {
@@ -298,11 +296,11 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         writeErrorLine(std::string(programName) + ": " + line.error);
         return usageExitCode;
     case CommandLine::Action::help:
-        writeAll(stdout, helpText);
-        return 0;
+        writeOutput(helpText);
+        return exitCodeAfterOutput(0);
     case CommandLine::Action::version:
-        writeAll(stdout, std::string(programName) + " " GQ_VERSION "\n");
-        return 0;
+        writeOutput(std::string(programName) + " " GQ_VERSION "\n");
+        return exitCodeAfterOutput(0);
     case CommandLine::Action::play:
         break;
     }

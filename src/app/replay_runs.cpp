@@ -11,6 +11,7 @@
 #include "app/gif_file.h"
 #include "app/recording_file.h"
 #include "app/standard_error.h"
+#include "app/standard_output.h"
 #include "backends/replay/replay_player.h"
 #include "backends/replay/replay_recorder.h"
 #include "backends/scripted/scripted_backend.h"
@@ -62,8 +63,7 @@ void flightEnded(const FlightReport& report) {
     }
     if (activePlayer != nullptr) {
         if (reportFlights) {
-            const std::string line = flightSentence(++flightsReported, flight) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            writeOutput(flightSentence(++flightsReported, flight) + "\n");
         }
         activePlayer->flightEnded(flight);
     }
@@ -234,8 +234,7 @@ int playReplayHeadless(const Replay& replay, bool report, const std::optional<st
             std::string("mission ") +
             (run.verdict.end && run.verdict.end->missionSucceeded ? "succeeded" : "failed") +
             "; the run ends as the replay says\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        writeOutput(line);
     }
     return 0;
 }

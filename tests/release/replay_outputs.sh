@@ -96,6 +96,37 @@ code=0
 [ "$(tail -c 1 "$scratch/flips.gif" | od -An -tx1 | tr -d ' ')" = 3b ] || fail "the GIF of 400 flips has no trailer"
 [ "$(stat -c %s "$scratch/flips.gif")" -gt $((400 * 2 * 1000)) ] || fail "the GIF of 400 flips is too small to hold them"
 
+# What is printed for the player to read or keep: on a full disk, into a closed pipe or a closed stream,
+# the program says so on standard error and ends with 74, never 0.
+# into_closed_pipe COMMAND...: runs it with standard output a pipe whose reader is gone.
+into_closed_pipe() {
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.call(sys.argv[1:], stdout=w))' "$@"
+}
+while read -r arguments; do
+  read -ra words <<<"$arguments"
+  for where in full pipe closed; do
+    code=0
+    case $where in
+      full) "$GQ_BIN" "${words[@]}" >/dev/full 2>"$scratch/err" || code=$? ;;
+      pipe) into_closed_pipe "$GQ_BIN" "${words[@]}" 2>"$scratch/err" || code=$? ;;
+      closed) "$GQ_BIN" "${words[@]}" >&- 2>"$scratch/err" || code=$? ;;
+    esac
+    [ "$code" -eq 74 ] || fail "'$arguments' into a $where output exits with $code, not 74"
+    grep -qx 'glimmerquake: cannot write to standard output: .*' "$scratch/err" ||
+      fail "'$arguments' into a $where output says '$(cat "$scratch/err")'"
+  done
+  code=0
+  "$GQ_BIN" "${words[@]}" >/dev/full 2>/dev/full || code=$?
+  [ "$code" -eq 74 ] || fail "'$arguments' with both streams full exits with $code, not 74"
+done <<CASES
+--help
+--version
+--replay $landing --check
+CASES
+
 # ---- --record, played: the game asks its questions only when it can show its window ----
 start_display
 rm -f "$scratch/quarvel.dat"

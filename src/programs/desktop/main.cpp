@@ -11,11 +11,13 @@
 #include "app/replay_runs.h"
 #include "app/screenshot_file.h"
 #include "app/standard_error.h"
+#include "app/standard_output.h"
 #include "backends/sdl/display_check.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/window_icon.h"
 #include "game/flow/program.h"
 #include "host/posix/standard_streams.h"
+#include "host/posix/write_signals.h"
 #include "machine/files/record_file_service.h"
 #include "machine/install_backend.h"
 
@@ -38,6 +40,8 @@ void hintAtOtherFolders(int code) {
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    // A closed pipe on standard output is a failed write the program reports, not a silent death.
+    ignoreWriteSignals();
     CommandLine line;
     if (const std::optional<int> exitCode = applyCommandLine(argc, argv, line)) {
         return *exitCode;
@@ -54,7 +58,7 @@ int main(int argc, char** argv) {
         replay = std::get<Replay>(std::move(loaded));
         // Checked and drawn headless: no window, no sound, the virtual clock.
         if (line.check || line.gifFile) {
-            return playReplayHeadless(*replay, line.check, line.gifFile);
+            return exitCodeAfterOutput(playReplayHeadless(*replay, line.check, line.gifFile));
         }
     }
     if (line.userRecords) {
