@@ -134,8 +134,8 @@ void checkOutside(std::string_view text) {
             "outside text shows a control byte", text);
     for (std::size_t at = 0; at < shown.size();) {
         const ReferenceCharacter c = referenceCharacterAt(std::string_view(shown).substr(at));
-        require(c.wellFormed && !(c.value >= 0x80 && c.value <= 0x9F), "outside text shows no UTF-8 or a C1 control",
-                text);
+        require(c.wellFormed && !(c.value >= 0x80 && c.value <= 0x9F),
+                "outside text shows no UTF-8 or a C1 control", text);
         at += c.length;
     }
     for (const char c : outsideTextShown(text, false)) {

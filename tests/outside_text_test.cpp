@@ -41,7 +41,8 @@ std::string firstFault(const std::string& shown, bool utf8) {
             codePoint = codePoint << 6 | (next & 0x3F);
         }
         static constexpr uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < lowest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        if (codePoint < lowest[length] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return "a malformed UTF-8 character at " + std::to_string(at);
         }
         if (codePoint >= 0x80 && codePoint <= 0x9F) {
@@ -87,21 +88,23 @@ TEST(OutsideTextTest, ShowsWhatTheRecordListingShows) {
     const Case cases[] = {
         {"Ann", true, "Ann"},
         {"Ann", false, "Ann"},
-        {"Zo\xC3\xAB", true, "Zo\xC3\xAB"},          // ë, which code page 437 has
-        {"Zo\xC3\xAB", false, "Zo??"},               // a plain terminal gets '?' beyond ASCII
-        {"\xE2\x82\xAC", true, "?"},                 // €, which it lacks
-        {"a\x1B[2Jb", true, "a?[2Jb"},               // a control typed into a line
+        {"Zo\xC3\xAB", true, "Zo\xC3\xAB"}, // ë, which code page 437 has
+        {"Zo\xC3\xAB", false, "Zo??"},      // a plain terminal gets '?' beyond ASCII
+        {"\xE2\x82\xAC", true, "?"},        // €, which it lacks
+        {"a\x1B[2Jb", true, "a?[2Jb"},      // a control typed into a line
         {"a\x1B[2Jb", false, "a?[2Jb"},
-        {"\x9D" "0;PWNED\x9C\x9B" "2J", true, "?0;PWNED??2J"}, // C1 bytes that are no UTF-8
-        {"\x9D" "0;PWNED\x9C\x9B" "2J", false, "?0;PWNED??2J"},
-        {"\xC2\x9B" "2J", true, "?2J"},               // U+009B, the C1 control sequence introducer
+        // "\x9D" "0;PWNED\x9C\x9B" "2J", written in octal so that no hex escape runs on into a digit.
+        {"\2350;PWNED\234\2332J", true, "?0;PWNED??2J"}, // C1 bytes that are no UTF-8
+        {"\2350;PWNED\234\2332J", false, "?0;PWNED??2J"},
+        {"\302\2332J", true, "?2J"}, // U+009B as UTF-8, the C1 control sequence introducer
         {std::string("a\0b", 3), true, "a?b"},
         {"\x7F", true, "?"},
         {"\xE2\x8C\x82\xE2\x86\x90", true, "\xE2\x8C\x82\xE2\x86\x90"}, // ⌂ and ← typed as themselves
-        {"\xED\xA0\x80", true, "???"},                // a surrogate is no character
+        {"\xED\xA0\x80", true, "???"},                                  // a surrogate is no character
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(outsideTextShown(c.text, c.utf8), c.shown) << hex(c.text) << (c.utf8 ? " (UTF-8)" : " (plain)");
+        EXPECT_EQ(outsideTextShown(c.text, c.utf8), c.shown)
+            << hex(c.text) << (c.utf8 ? " (UTF-8)" : " (plain)");
     }
 }
 

@@ -147,12 +147,14 @@ std::string flipsReplay(int flips) {
     std::string text = "glimmerquake replay 1\nversion \"1.1\"\ndate 2022-03-07 1\ntime 10:00:00.00\n"
                        "answer \"Y\"\nanswer \"100\"\nanswer \"1\"\n";
     for (int i = 0; i < flips; ++i) {
-        text += "key test " + std::to_string(3 * i + 1) + " code 99 ms " + std::to_string(100 * i + 50) + "\n";
-        text += "key test " + std::to_string(3 * i + 2) + " code 13 ms " + std::to_string(100 * i + 100) + "\n";
+        text +=
+            "key test " + std::to_string(3 * i + 1) + " code 99 ms " + std::to_string(100 * i + 50) + "\n";
+        text +=
+            "key test " + std::to_string(3 * i + 2) + " code 13 ms " + std::to_string(100 * i + 100) + "\n";
     }
     text += "key test " + std::to_string(3 * flips + 1) + " code 113 ms " + std::to_string(100 * flips + 50) +
-            "\ntime 10:00:00.00\nline \"\"\nend code 0 mission failed tests " + std::to_string(3 * flips + 2) +
-            " reads " + std::to_string(2 * flips + 1) + "\n";
+            "\ntime 10:00:00.00\nline \"\"\nend code 0 mission failed tests " +
+            std::to_string(3 * flips + 2) + " reads " + std::to_string(2 * flips + 1) + "\n";
     return text;
 }
 

@@ -30,8 +30,8 @@ ssize_t writeLine(void*, const char* bytes, std::size_t count) {
     if (const int error = recording->write(bytes, count); error != 0) {
         failed = true;
         outputAtEndFailed();
-        writeErrorLine("glimmerquake: cannot write the replay '" + recording->path() + "': " +
-                       std::strerror(error) + "; the game goes on, and no replay is kept");
+        writeErrorLine("glimmerquake: cannot write the replay '" + recording->path() +
+                       "': " + std::strerror(error) + "; the game goes on, and no replay is kept");
         errno = error;
         return -1;
     }
@@ -47,7 +47,8 @@ std::variant<std::FILE*, int> openRecordingFile(const std::string& path) {
         cannotWrite(path, error);
         return cannotWriteExitCode;
     }
-    std::FILE* stream = ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, writeLine, nullptr, nullptr});
+    std::FILE* stream =
+        ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, writeLine, nullptr, nullptr});
     if (stream == nullptr) {
         cannotWrite(path, errno);
         recording.reset();

@@ -142,12 +142,13 @@ void ReplayGif::writeFrame(const Frame& frame) {
     if (failed_ || gif_ == nullptr) {
         return;
     }
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(frame.delayCs), NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(frame.delayCs),
+                                 NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-              EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, nullptr) ==
-                  GIF_OK;
+    bool ok =
+        EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+        EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, nullptr) == GIF_OK;
     for (int row = 0; ok && row < frame.height; ++row) {
         auto* line = const_cast<GifPixelType*>(frame.pixels.data() + row * frame.width);
         ok = EGifPutLine(gif_, line, frame.width) == GIF_OK;

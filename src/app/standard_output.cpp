@@ -14,7 +14,8 @@ int firstError = 0;
 } // namespace
 
 bool writeOutput(std::string_view text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (!written && firstError == 0) {
         firstError = errno;
     }

@@ -8,8 +8,8 @@
 
 #include "host/posix/system_clock.h"
 #include "machine/backend/backend.h"
-#include "machine/console/outside_text.h"
 #include "machine/backend/program_end.h"
+#include "machine/console/outside_text.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ void finishOnInterrupt(int signal) {
 
 } // namespace
 
-void finishAtProgramEnd(OutputFile& file, int failedExitCode, void (*failed)(const std::string& path, int error)) {
+void finishAtProgramEnd(OutputFile& file, int failedExitCode,
+                        void (*failed)(const std::string& path, int error)) {
     finishedAtEnd = &file;
     exitCodeOnFailure = failedExitCode;
     reportFailure = failed;

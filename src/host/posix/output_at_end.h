@@ -11,7 +11,8 @@
 // it before the program dies of the signal, unless the program was started with Ctrl+C ignored. When the
 // file cannot be made whole at the end, `failed` hears why (the errno) and the end's exit code becomes
 // failedExitCode.
-void finishAtProgramEnd(OutputFile& file, int failedExitCode, void (*failed)(const std::string& path, int error));
+void finishAtProgramEnd(OutputFile& file, int failedExitCode,
+                        void (*failed)(const std::string& path, int error));
 // A write into the file failed: at the end it is removed, never put in place.
 void outputAtEndFailed();
 // For a back end's end, first thing: puts the file in place, or removes it after a failed write. The exit

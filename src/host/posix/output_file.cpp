@@ -39,8 +39,8 @@ bool leftByAnEndedRun(const std::string& name) {
         return false;
     }
     struct stat status {};
-    const bool stale = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
-                       ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+    const bool stale =
+        ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
     ::close(handle);
     return stale;
 }
