@@ -2,7 +2,6 @@
 // new one is whole, a failed or abandoned file leaves nothing behind, and two writers never share one.
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -75,15 +74,16 @@ TEST(OutputFileTest, TwoWritersAtOnceEachWriteTheirOwnFileAndTheLastFinishedIsTh
     EXPECT_EQ(contents(path), "second run\n");
 }
 
-TEST(OutputFileTest, APartLeftByAKilledRunIsMadeAfresh) {
+TEST(OutputFileTest, APartLeftByAKilledRunStaysThePlayers) {
     TempFolder folder("output-file");
     const auto path = folder.path() / "run.replay";
     put(path.string() + ".part", "cut off");
     OutputFile file = created(path);
-    EXPECT_EQ(file.temporaryPath(), path.string() + ".part");
+    EXPECT_EQ(file.temporaryPath(), path.string() + ".2.part");
     ASSERT_EQ(file.write("whole", 5), 0);
     ASSERT_EQ(file.finish(), 0);
     EXPECT_EQ(contents(path), "whole");
+    EXPECT_EQ(contents(path.string() + ".part"), "cut off");
 }
 
 TEST(OutputFileTest, ALinkInTheTemporaryFilesPlaceIsNeverWrittenThrough) {

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,20 +28,6 @@ int createNew(const std::string& name) {
         handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     } while (handle < 0 && errno == EINTR);
     return handle;
-}
-
-// Whether a ".part" of that name is a regular file that no run holds: a run killed while writing it.
-// O_NONBLOCK keeps a FIFO put there from holding the open up; the lock a writer keeps tells a live one.
-bool leftByAnEndedRun(const std::string& name) {
-    const int handle = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (handle < 0) {
-        return false;
-    }
-    struct stat status {};
-    const bool stale =
-        ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
-    ::close(handle);
-    return stale;
 }
 
 // The folder's entries reach the disk too, or a crash could lose the rename after the data.
@@ -78,19 +63,14 @@ std::optional<OutputFile> OutputFile::create(const std::string& path, int& error
     error = 0;
     for (int number = 1; number <= mostTemporaryNames; ++number) {
         const std::string name = temporaryName(path, number);
-        int handle = createNew(name);
-        int failure = handle < 0 ? errno : 0;
-        if (failure == EEXIST && leftByAnEndedRun(name) && ::unlink(name.c_str()) == 0) {
-            handle = createNew(name);
-            failure = handle < 0 ? errno : 0;
-        }
+        const int handle = createNew(name);
         if (handle >= 0) {
-            // Held for as long as the file is written: another run sees that this ".part" is in use.
-            ::flock(handle, LOCK_EX | LOCK_NB);
             return OutputFile(path, name, handle);
         }
-        if (failure != EEXIST) {
-            error = failure;
+        // A name taken is another run writing the same file, or what a killed one left: neither is
+        // touched, and the next name is tried.
+        if (errno != EEXIST) {
+            error = errno;
             return std::nullopt;
         }
     }

@@ -9,9 +9,9 @@
 
 class OutputFile {
   public:
-    // Makes the temporary file beside path: path + ".part", or path + ".2.part" and on while another run
-    // writes that one (a ".part" that nobody writes any more, left by a killed run, is made afresh).
-    // Nothing, with the errno, when the folder takes no new file.
+    // Makes the temporary file beside path: path + ".part", or path + ".2.part" and on while that name is
+    // taken (another run writing the same file, or the part a killed run left, which stays the
+    // player's). Nothing, with the errno, when the folder takes no new file.
     static std::optional<OutputFile> create(const std::string& path, int& error);
 
     OutputFile(OutputFile&& other) noexcept;
