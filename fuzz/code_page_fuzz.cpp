@@ -1,5 +1,6 @@
-// Any bytes as a record's text and as a line typed at the terminal. Listed, they hold no control byte
-// and type back as the same bytes; typed, they decode as a reference decoder written another way says.
+// Any bytes as a record's text, as a line typed at the terminal and as outside text echoed. Listed, they
+// hold no control byte and type back as the same bytes; typed, they decode as a reference decoder
+// written another way says; echoed, they hold no control and, for UTF-8, nothing malformed.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "machine/console/code_page.h"
+#include "machine/console/outside_text.h"
 
 namespace {
 
@@ -124,11 +126,30 @@ void checkTyped(std::string_view line) {
     }
 }
 
+// Outside text on its way to the terminal: whatever the bytes, no control reaches it, and a plain
+// terminal gets printable ASCII alone.
+void checkOutside(std::string_view text) {
+    const std::string shown = outsideTextShown(text, true);
+    require(fuzzcheck::controlByteAt(shown, false) == std::string_view::npos,
+            "outside text shows a control byte", text);
+    for (std::size_t at = 0; at < shown.size();) {
+        const ReferenceCharacter c = referenceCharacterAt(std::string_view(shown).substr(at));
+        require(c.wellFormed && !(c.value >= 0x80 && c.value <= 0x9F),
+                "outside text shows no UTF-8 or a C1 control", text);
+        at += c.length;
+    }
+    for (const char c : outsideTextShown(text, false)) {
+        require(static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) < 0x7F,
+                "outside text shows a plain terminal a byte beyond printable ASCII", text);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkListed(bytes);
     checkTyped(bytes);
+    checkOutside(bytes);
     return 0;
 }

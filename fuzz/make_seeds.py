@@ -55,6 +55,7 @@ write("code_page_fuzz", "every-byte", bytes(range(256)))
 write("code_page_fuzz", "escapes", b"\x1b]52;c;eA==\x07\x1b[2J")
 write("code_page_fuzz", "bad-utf8", b"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\xff\x80\xe2\x82")
 write("code_page_fuzz", "outside", "😀€ł☺⌂←".encode())
+write("code_page_fuzz", "c1-controls", b"\x9d0;PWNED\x9c\x9b2J\xc2\x9b31m")
 
 for name, answer in [("decimal", b"500"), ("hex", b"  -$1F4"), ("largest", b"+2147483647"),
                      ("all-ones", b"$FFFFFFFF"), ("too-large", b"00000000002147483648"),
@@ -75,6 +76,13 @@ write("replay_fuzz", "hostile-texts", HEAD + b'# a comment\n\nanswer "\\x1b]0;ow
       b'answer "0"\nanswer ""\nanswer "0"\nanswer "4"\nkey read 0 code 0 ms 0\nkey test 2 code 65 ms 5\n'
       b'flight landed fuel -5 no-take-off\nline "Zo\xc3\xab \\x22A\\x22"\n'
       b'end code 0 mission failed tests 7 reads 3\n')
+# A name line of C1 controls and stray bytes, which an 8-bit terminal would obey if echoed raw.
+write("replay_fuzz", "hostile-name-c1", LANDING.replace(b'line "Ann"', b'line "\\x9d0;PWNED\\x9c\\x9b2J"'))
+# The title menu and the credits page in turn, twenty times: the GIF's frames come and go.
+FLIPS = b"".join(b"key test %d code 99 ms %d\nkey test %d code 13 ms %d\n" % (3 * i + 1, 100 * i + 50, 3 * i + 2, 100 * i + 100)
+                 for i in range(20))
+write("replay_fuzz", "menu-credits-flips", HEAD + b'answer "Y"\nanswer "100"\nanswer "1"\n' + FLIPS +
+      b'key test 61 code 113 ms 2050\ntime 10:00:00.00\nline ""\nend code 0 mission failed tests 62 reads 41\n')
 # A year of fewer than four digits, written back as four.
 write("replay_fuzz", "short-year", b'glimmerquake replay 1\nversion "1.1"\ndate 0022-03-07 1\n'
       b'end code 0 mission failed tests 0 reads 0\n')

@@ -1,8 +1,11 @@
 // Indexed PNG files of palette pictures, and the screenshot key's files: palette-exact, 640 x 480,
 // a new name each time, never replacing a file.
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <png.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +159,22 @@ TEST_F(PalettePngTest, AScreenshotThatCannotBeMadeLeavesNoFile) {
     EXPECT_FALSE(saveScreenshot().has_value());
     std::filesystem::current_path(folder);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(PalettePngTest, AScreenshotCutOffByAFullDiskLeavesNoFileNorPartOfOne) {
+    ASSERT_EQ(graphicsStart(), 0);
+    drawText(10, 10, "Glimmerquake");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100; // fewer bytes than any PNG of the screen
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<std::string> saved = saveScreenshot();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,7 +79,13 @@ TEST(ReplayGifTest, KeepsEachPictureForAsLongAsItWasShownAndOnlyWhatChanged) {
     resetGameState();
     TempFolder folder("gif");
     framebuffer().pixels.fill(0);
+    const std::string path = (folder.path() / "out.gif").string();
+    int error = 0;
+    std::optional<OutputFile> file = OutputFile::create(path, error);
+    ASSERT_TRUE(file) << std::strerror(error);
     ReplayGif gif;
+    std::string reason;
+    ASSERT_TRUE(gif.start(*file, reason)) << reason;
     gif.show(0);
     framebuffer().pixels[5 * screenWidth + 7] = 14;
     gif.show(100);
@@ -88,9 +98,8 @@ TEST(ReplayGifTest, KeepsEachPictureForAsLongAsItWasShownAndOnlyWhatChanged) {
     gif.show(400);
     gif.show(450); // the same picture again: nothing new
     gif.close(1000);
-    const std::string path = (folder.path() / "out.gif").string();
-    std::string reason;
-    ASSERT_TRUE(gif.write(path, reason)) << reason;
+    ASSERT_TRUE(gif.end(reason)) << reason;
+    ASSERT_EQ(file->finish(), 0);
     const Decoded decoded = decode(path);
     ASSERT_EQ(decoded.frames.size(), 3u);
     EXPECT_EQ(decoded.frames[0].delayCs, 10);
@@ -131,6 +140,52 @@ TEST(ReplayGifTest, DrawsTheCommittedLandingInTheGamesColoursToItsLastScreen) {
     EXPECT_TRUE(decoded.frames.back().screen ==
                 std::vector<uint8_t>(framebuffer().pixels.begin(), framebuffer().pixels.end()))
         << "the last frame is not the game's last screen";
+}
+
+// The title menu and the credits page in turn, `flips` times, then q: a replay that only adds frames.
+std::string flipsReplay(int flips) {
+    std::string text = "glimmerquake replay 1\nversion \"1.1\"\ndate 2022-03-07 1\ntime 10:00:00.00\n"
+                       "answer \"Y\"\nanswer \"100\"\nanswer \"1\"\n";
+    for (int i = 0; i < flips; ++i) {
+        text +=
+            "key test " + std::to_string(3 * i + 1) + " code 99 ms " + std::to_string(100 * i + 50) + "\n";
+        text +=
+            "key test " + std::to_string(3 * i + 2) + " code 13 ms " + std::to_string(100 * i + 100) + "\n";
+    }
+    text += "key test " + std::to_string(3 * flips + 1) + " code 113 ms " + std::to_string(100 * flips + 50) +
+            "\ntime 10:00:00.00\nline \"\"\nend code 0 mission failed tests " +
+            std::to_string(3 * flips + 2) + " reads " + std::to_string(2 * flips + 1) + "\n";
+    return text;
+}
+
+TEST(ReplayGifTest, KeepsEveryFrameOfALongReplayWrittenAsItGoes) {
+    resetGameState();
+    TempFolder folder("gif-flips");
+    constexpr int flips = 40;
+    const std::string replayPath = (folder.path() / "flips.replay").string();
+    std::ofstream(replayPath) << flipsReplay(flips);
+    std::variant<Replay, int> replay = loadReplayFile(replayPath);
+    ASSERT_EQ(replay.index(), 0u);
+    const std::string path = (folder.path() / "flips.gif").string();
+    ASSERT_EQ(playReplayHeadless(std::get<Replay>(replay), false, path), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    const Decoded decoded = decode(path);
+    // Each flip shows the credits page and then the menu again: two frames of its own.
+    ASSERT_GE(decoded.frames.size(), static_cast<std::size_t>(2 * flips));
+    // The credits page, the same each time, comes back once a flip, with a menu between (each over
+    // stars of its own).
+    for (int flip = 0; flip < flips; ++flip) {
+        const std::size_t credits = static_cast<std::size_t>(2 * flip + 1);
+        ASSERT_LT(credits + 1, decoded.frames.size());
+        EXPECT_TRUE(decoded.frames[credits].screen == decoded.frames[1].screen) << "flip " << flip;
+        EXPECT_FALSE(decoded.frames[credits + 1].screen == decoded.frames[1].screen) << "flip " << flip;
+    }
+    // 100 ms a flip on the virtual clock, from the first key at 50 ms to the q.
+    EXPECT_NEAR(totalDelay(decoded) * 10, 100.0 * flips, 100.0);
+    std::ifstream gif(path, std::ios::binary);
+    char header[6] = {};
+    gif.read(header, sizeof header);
+    EXPECT_EQ(std::string(header, sizeof header), "GIF89a") << "the loop and the delays are GIF89a's";
 }
 
 } // namespace

@@ -12,7 +12,7 @@ game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev libgi
 package_packages=(build-essential dpkg-dev debhelper file)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian
-               clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3)
+               clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3 time)
 web_packages=(emscripten nodejs cmake make python3)
 # A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
 command -v npm >/dev/null || web_packages+=(npm)

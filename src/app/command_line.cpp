@@ -15,6 +15,7 @@
 
 #include "app/standard_error.h"
 #include "replays/program_name.h"
+#include "app/standard_output.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ constexpr HelpEntry optionEntries[] = {
     {"--record FILE",
      "play as always and write the run's inputs into FILE,\n"
      "a replay: text, one item a line (glimmerquake(6))",
-     "The file is written as the run goes, so a run that is killed leaves a replay of what was played."},
+     "The replay is written as FILE.part while the run goes and renamed to FILE at the run's end, also "
+     "after Ctrl+C, SIGHUP and SIGTERM, so a run that is killed leaves FILE.part with what was played, "
+     "and an old FILE is replaced only by a whole new one."},
     {"--replay FILE",
      "play the run of FILE again in the window, at its\n"
      "recorded pace; only q (stop watching), Alt+Enter\n"
@@ -88,7 +91,8 @@ constexpr HelpEntry optionEntries[] = {
      "the upper stage took off, then whether the mission succeeded. Where the run leaves the replay "
      "(another version, an edited file) is said on standard error."},
     {"--gif OUT.gif", "draw the replay headless into an animated GIF",
-     "It is drawn in the game's 16 colours, each picture kept as long as the game showed it."},
+     "It is drawn in the game's 16 colours, each picture kept as long as the game showed it, written "
+     "beside OUT.gif and renamed onto it when whole."},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };
@@ -140,11 +144,13 @@ Exit status:
   1        no window can be opened (said before the first question); a
            replay that does not end as it says
   2 to 162 "Runtime error NNN at ..." on a failed file or console operation
-  64       an option the game does not know
+  64       an option the game does not know; an output file that is the
+           replay being read or the record file
   65       a replay file that breaks its format (its line number is said)
   66       the records' folder cannot be made or entered, or the replay
            file cannot be read
-  73       the replay or GIF file cannot be written
+  73       the replay or GIF file cannot be written, or is no regular file
+  74       standard output cannot be written (--check's report, --help)
   130      Ctrl+C pressed
   129, 143 told to end by SIGHUP (terminal closed) or SIGTERM, after recording a win
 )";
@@ -166,11 +172,6 @@ std::optional<int32_t> speedOption(const std::string& text) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-void writeAll(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
 }
 
 std::optional<std::string> homeFromPasswordFile() {
@@ -364,11 +365,11 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         writeErrorLine(std::string(programName) + ": " + line.error);
         return usageExitCode;
     case CommandLine::Action::help:
-        writeAll(stdout, helpText());
-        return 0;
+        writeOutput(helpText());
+        return exitCodeAfterOutput(0);
     case CommandLine::Action::version:
-        writeAll(stdout, std::string(programName) + " " GQ_VERSION "\n");
-        return 0;
+        writeOutput(std::string(programName) + " " GQ_VERSION "\n");
+        return exitCodeAfterOutput(0);
     case CommandLine::Action::play:
         break;
     }

@@ -1,14 +1,11 @@
-// The replay's animated GIF (see replay_gif.h), written with giflib.
+// The replay's animated GIF (see replay_gif.h), written frame by frame with giflib.
 #include "app/replay_gif.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +14,64 @@ uint64_t hundredths(uint64_t ms) { return (ms + 5) / 10; }
 constexpr uint32_t longestDelayCs = 65535;
 
 } // namespace
+
+ReplayGif::~ReplayGif() {
+    if (gif_ != nullptr) {
+        int error = 0;
+        EGifCloseFile(gif_, &error);
+    }
+}
+
+// giflib's bytes go to the output file; a short count makes giflib fail the call, and the errno is kept
+// for the reason.
+int ReplayGif::writeBytes(GifFileType* gif, const uint8_t* bytes, int count) {
+    auto* self = static_cast<ReplayGif*>(gif->UserData);
+    if (self->writeError_ != 0) {
+        return 0;
+    }
+    self->writeError_ = self->file_->write(bytes, static_cast<std::size_t>(count));
+    return self->writeError_ == 0 ? count : 0;
+}
+
+void ReplayGif::fail(const std::string& reason) {
+    if (!failed_) {
+        failed_ = true;
+        reason_ = writeError_ != 0 ? std::strerror(writeError_) : reason;
+    }
+}
+
+bool ReplayGif::start(OutputFile& file, std::string& reason) {
+    file_ = &file;
+    int error = 0;
+    gif_ = EGifOpen(this, writeBytes, &error);
+    if (gif_ == nullptr) {
+        reason = GifErrorString(error);
+        return false;
+    }
+    // The loop and the frames' delays are GIF89a blocks, and the header must say so.
+    EGifSetGifVersion(gif_, true);
+    std::array<GifColorType, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = {static_cast<GifByteType>(paletteRgb[i] >> 16),
+                      static_cast<GifByteType>(paletteRgb[i] >> 8 & 0xFF),
+                      static_cast<GifByteType>(paletteRgb[i] & 0xFF)};
+    }
+    ColorMapObject* palette = GifMakeMapObject(16, colours.data());
+    bool ok =
+        palette != nullptr && EGifPutScreenDesc(gif_, screenWidth, screenHeight, 4, 0, palette) == GIF_OK;
+    GifFreeMapObject(palette);
+    // Played over and over (the NETSCAPE2.0 loop, 0 for ever).
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop[] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif_, sizeof application, application) == GIF_OK &&
+         EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+    if (!ok) {
+        fail(GifErrorString(gif_->Error));
+        reason = reason_;
+    }
+    return ok;
+}
 
 void ReplayGif::show(uint64_t atMs) {
     const Screen& now = framebuffer().pixels;
@@ -60,78 +115,62 @@ void ReplayGif::settle(uint64_t endMs) {
     }
     if (right < 0) {
         // The same picture as the frame before, after one too short to keep: that frame lasts longer.
-        frames_.back().delayCs =
-            static_cast<uint32_t>(std::min<uint64_t>(frames_.back().delayCs + delay, longestDelayCs));
+        heldFrame_.delayCs =
+            static_cast<uint32_t>(std::min<uint64_t>(heldFrame_.delayCs + delay, longestDelayCs));
         return;
     }
-    Frame frame{left,
-                top,
-                right - left + 1,
-                bottom - top + 1,
-                {},
-                static_cast<uint32_t>(std::min<uint64_t>(delay, longestDelayCs))};
-    frame.pixels.reserve(static_cast<std::size_t>(frame.width * frame.height));
+    if (held_) {
+        writeFrame(heldFrame_);
+    }
+    heldFrame_.left = left;
+    heldFrame_.top = top;
+    heldFrame_.width = right - left + 1;
+    heldFrame_.height = bottom - top + 1;
+    heldFrame_.delayCs = static_cast<uint32_t>(std::min<uint64_t>(delay, longestDelayCs));
+    heldFrame_.pixels.clear();
     for (int y = top; y <= bottom; ++y) {
         const auto row = pendingPixels_.begin() + y * screenWidth;
-        frame.pixels.insert(frame.pixels.end(), row + left, row + right + 1);
+        heldFrame_.pixels.insert(heldFrame_.pixels.end(), row + left, row + right + 1);
     }
-    frames_.push_back(std::move(frame));
+    held_ = true;
+    ++framesKept_;
     lastKept_ = pendingPixels_;
     anyKept_ = true;
 }
 
-bool ReplayGif::write(const std::string& path, std::string& reason) const {
-    int error = 0;
-    // Made readable as any file the player writes (giflib alone would make it private).
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
-        return false;
+void ReplayGif::writeFrame(const Frame& frame) {
+    if (failed_ || gif_ == nullptr) {
+        return;
     }
-    GifFileType* gif = EGifOpenFileHandle(descriptor, &error);
-    if (gif == nullptr) {
-        ::close(descriptor);
-        reason = GifErrorString(error);
-        return false;
-    }
-    std::array<GifColorType, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = {static_cast<GifByteType>(paletteRgb[i] >> 16),
-                      static_cast<GifByteType>(paletteRgb[i] >> 8 & 0xFF),
-                      static_cast<GifByteType>(paletteRgb[i] & 0xFF)};
-    }
-    ColorMapObject* palette = GifMakeMapObject(16, colours.data());
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(frame.delayCs),
+                                 NO_TRANSPARENT_COLOR};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
     bool ok =
-        palette != nullptr && EGifPutScreenDesc(gif, screenWidth, screenHeight, 4, 0, palette) == GIF_OK;
-    GifFreeMapObject(palette);
-    // Played over and over (the NETSCAPE2.0 loop, 0 for ever).
-    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType loop[] = {1, 0, 0};
-    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
-    for (const Frame& frame : frames_) {
-        if (!ok) {
-            break;
-        }
-        GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(frame.delayCs),
-                                     NO_TRANSPARENT_COLOR};
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        ok =
-            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-            EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr) == GIF_OK;
-        for (int row = 0; ok && row < frame.height; ++row) {
-            auto* line = const_cast<GifPixelType*>(frame.pixels.data() + row * frame.width);
-            ok = EGifPutLine(gif, line, frame.width) == GIF_OK;
-        }
+        EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+        EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, nullptr) == GIF_OK;
+    for (int row = 0; ok && row < frame.height; ++row) {
+        auto* line = const_cast<GifPixelType*>(frame.pixels.data() + row * frame.width);
+        ok = EGifPutLine(gif_, line, frame.width) == GIF_OK;
     }
     if (!ok) {
-        reason = GifErrorString(gif->Error);
+        fail(GifErrorString(gif_->Error));
     }
-    if (EGifCloseFile(gif, &error) != GIF_OK && ok) {
-        reason = GifErrorString(error);
-        ok = false;
+}
+
+bool ReplayGif::end(std::string& reason) {
+    if (held_) {
+        writeFrame(heldFrame_);
+        held_ = false;
     }
-    return ok;
+    if (gif_ != nullptr) {
+        int error = 0;
+        // Writes the trailer and lets giflib's memory go, whatever came before.
+        if (EGifCloseFile(gif_, &error) != GIF_OK) {
+            fail(GifErrorString(error));
+        }
+        gif_ = nullptr;
+    }
+    reason = reason_;
+    return !failed_;
 }

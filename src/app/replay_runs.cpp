@@ -8,8 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/replay_gif.h"
+#include "app/gif_file.h"
+#include "app/recording_file.h"
 #include "app/standard_error.h"
+#include "app/standard_output.h"
 #include "game/flow/program.h"
 #include "game/state.h"
 #include "host/posix/system_clock.h"
@@ -66,11 +68,11 @@ std::variant<Replay, int> loadReplayFile(const std::string& path) {
 }
 
 int recordRun(Backend& machine, const std::string& path, const std::function<void()>& afterInstall) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        writeError("cannot write the replay '" + path + "': " + std::strerror(errno));
-        return cannotWriteExitCode;
+    const std::variant<std::FILE*, int> opened = openRecordingFile(path);
+    if (const int* exitCode = std::get_if<int>(&opened)) {
+        return *exitCode;
     }
+    std::FILE* file = std::get<std::FILE*>(opened);
     static std::unique_ptr<ReplayRecorder> recorder;
     const int64_t startNs = monotonicNs();
     recorder = std::make_unique<ReplayRecorder>(
@@ -97,26 +99,25 @@ void watchReplay(Backend& window, Replay replay, std::optional<int32_t> watchSpe
 
 int playReplayHeadless(const Replay& replay, bool report, const std::optional<std::string>& gifPath) {
     noteOtherVersion(replay);
-    ReplayGif gif;
+    const std::unique_ptr<GifFile> gif = gifPath ? GifFile::open(*gifPath) : nullptr;
+    if (gifPath && !gif) {
+        return cannotWriteExitCode;
+    }
     HeadlessWatch watch;
     std::size_t flightsReported = 0;
     if (report) {
         watch.flight = [&flightsReported](const FlightItem& flight) {
-            const std::string line = flightSentence(++flightsReported, flight) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            writeOutput(flightSentence(++flightsReported, flight) + "\n");
         };
     }
-    if (gifPath) {
-        watch.shown = [&gif](uint64_t atMs) { gif.show(atMs); };
-        watch.ended = [&gif](uint64_t atMs) { gif.close(atMs); };
+    if (gif) {
+        ReplayGif& drawing = gif->drawing();
+        watch.shown = [&drawing](uint64_t atMs) { drawing.show(atMs); };
+        watch.ended = [&drawing](uint64_t atMs) { drawing.close(atMs); };
     }
     const HeadlessReplay run = replayHeadless(replay, watch);
-    if (gifPath) {
-        std::string reason;
-        if (!gif.write(*gifPath, reason)) {
-            writeError("cannot write the GIF '" + *gifPath + "': " + reason);
-            return cannotWriteExitCode;
-        }
+    if (gif && !gif->finish()) {
+        return cannotWriteExitCode;
     }
     if (!run.asRecorded) {
         writeError("the replay does not end as it says: " + run.difference);
@@ -127,8 +128,7 @@ int playReplayHeadless(const Replay& replay, bool report, const std::optional<st
             std::string("mission ") +
             (run.verdict.end && run.verdict.end->missionSucceeded ? "succeeded" : "failed") +
             "; the run ends as the replay says\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        writeOutput(line);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The screenshot key's file (see screenshot_file.h).
 #include "app/screenshot_file.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/posix/output_file.h"
 #include "machine/pictures/palette_png.h"
 
 namespace {
@@ -21,14 +22,24 @@ std::string screenshotName(int number) {
     return name;
 }
 
-// Creates the file only when there is none of that name, so that two games never write into one.
-int createNew(const std::string& name) {
-    for (;;) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EINTR) {
-            return fd;
+bool nameTaken(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+// The picture into the file through a stream of its own, so that the file's descriptor stays open for
+// the flush that makes it whole.
+bool writePicture(const OutputFile& file, const PalettePicture& picture) {
+    const int handle = ::dup(file.descriptor());
+    std::FILE* stream = handle < 0 ? nullptr : ::fdopen(handle, "wb");
+    if (stream == nullptr) {
+        if (handle >= 0) {
+            ::close(handle);
         }
+        return false;
     }
+    const bool written = writePalettePng(stream, picture);
+    return std::fclose(stream) == 0 && written;
 }
 
 } // namespace
@@ -43,28 +54,30 @@ std::optional<std::string> saveScreenshot(const std::string& folder) {
         }
     }
     const std::string prefix = folder.empty() ? std::string() : folder + "/";
-    for (int number = 1; number <= highestNumber; ++number) {
+    int number = 1;
+    while (number <= highestNumber && nameTaken(prefix + screenshotName(number))) {
+        ++number;
+    }
+    if (number > highestNumber) {
+        return std::nullopt;
+    }
+    int error = 0;
+    std::optional<OutputFile> file = OutputFile::create(prefix + screenshotName(number), error);
+    // A half-written picture would only mislead: the unfinished file goes with `file`.
+    if (!file || !writePicture(*file, picture)) {
+        return std::nullopt;
+    }
+    // Another game may have saved under the same number meanwhile: the picture takes the next free one,
+    // never replacing a file.
+    for (; number <= highestNumber; ++number) {
         const std::string name = prefix + screenshotName(number);
-        const int fd = createNew(name);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
+        error = file->finishAsNew(name);
+        if (error == 0) {
+            return name;
+        }
+        if (error != EEXIST) {
             return std::nullopt;
         }
-        std::FILE* file = ::fdopen(fd, "wb");
-        if (file == nullptr) {
-            ::close(fd);
-            ::unlink(name.c_str());
-            return std::nullopt;
-        }
-        const bool written = writePalettePng(file, picture);
-        if (std::fclose(file) != 0 || !written) {
-            // A half-written picture would only mislead; the name stays free for the next try.
-            ::unlink(name.c_str());
-            return std::nullopt;
-        }
-        return name;
     }
     return std::nullopt;
 }

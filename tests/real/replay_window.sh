@@ -35,7 +35,8 @@ open_game_window
 expect_screen record-menu 20 menu
 # The hidden keys: C puts the craft below the ground line (a crash), A on it (a landing).
 press b shift+c
-wait_for 10 grep -q '^flight crashed' "$replay" || fail "the replay notes no crash: $(tail -n 3 "$replay")"
+# While the run goes its replay is written as FILE.part, renamed to FILE at the run's end.
+wait_for 10 grep -q '^flight crashed' "$replay.part" || fail "the replay notes no crash: $(tail -n 3 "$replay.part")"
 press Return
 expect_screen record-menu-again 20 menu
 press b shift+a

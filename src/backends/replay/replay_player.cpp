@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "machine/backend/backend.h"
 #include "machine/backend/program_end.h"
+#include "machine/console/outside_text.h"
 
 namespace {
 
@@ -19,21 +21,9 @@ std::size_t index(GameCall call) { return static_cast<std::size_t>(call); }
 
 std::string describe(const FlightItem& flight) { return formatReplayItem(flight).substr(7); }
 
-// A typed line as the terminal's echo shows it. A replay's text may hold any bytes: the controls among them
-// (C0, DEL and the C1 controls as UTF-8) show as '?' so that none reaches the terminal.
-std::string echoed(std::string_view text) {
-    std::string shown;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<uint8_t>(text[at]);
-        const bool c1 = byte == 0xC2 && at + 1 < text.size() && static_cast<uint8_t>(text[at + 1]) >= 0x80 &&
-                        static_cast<uint8_t>(text[at + 1]) <= 0x9F;
-        if (c1) {
-            ++at;
-        }
-        shown += byte < 0x20 || byte == 0x7F || c1 ? '?' : static_cast<char>(byte);
-    }
-    return shown;
-}
+// A typed line as the terminal's echo shows it: a replay's text may hold any bytes, and none may steer the
+// terminal.
+std::string echoed(std::string_view text) { return outsideTextShown(text, backend().consoleSpeaksUtf8()); }
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "backends/sdl/sdl_subsystems.h"
 #include "backends/sdl/x11_errors.h"
 #include "host/posix/ending_signals.h"
+#include "host/posix/output_at_end.h"
 #include "host/posix/system_clock.h"
 #include "host/posix/write_signals.h"
 #include "machine/backend/program_end.h"
@@ -360,6 +361,7 @@ std::optional<std::string> SdlBackend::consoleReadLine() {
 std::string SdlBackend::consoleTypedSoFar() { return console_.typedSoFar(); }
 
 void SdlBackend::endProgram(int code) {
+    code = finishOutputAtEnd(code);
     std::fflush(stdout);
     speaker_.close();
     if (!displayLost_) {

@@ -109,18 +109,18 @@ char pcByteFor(char32_t c) {
     return found != byCharacter.end() && found->character == c ? static_cast<char>(found->byte) : unknown;
 }
 
-struct Decoded {
-    char32_t character;
-    std::size_t length;
-};
+} // namespace
 
 // The well-formed UTF-8 character at the start of text, or nothing when its first byte does not begin
 // one. The ranges of the second byte shut out overlong forms, surrogates and code points past U+10FFFF.
-std::optional<Decoded> decodeAt(std::string_view text) {
+std::optional<Utf8Character> utf8CharacterAt(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
     const auto byte = [&text](std::size_t i) { return static_cast<uint8_t>(text[i]); };
     const uint8_t lead = byte(0);
     if (lead < 0x80) {
-        return Decoded{lead, 1};
+        return Utf8Character{lead, 1};
     }
     std::size_t length = 0;
     uint8_t secondLow = 0x80;
@@ -152,10 +152,8 @@ std::optional<Decoded> decodeAt(std::string_view text) {
         }
         value = (value << 6) | (byte(i) & 0x3F);
     }
-    return Decoded{value, length};
+    return Utf8Character{value, length};
 }
-
-} // namespace
 
 std::string pcTextToUtf8(std::string_view pcBytes) {
     std::string out;
@@ -179,7 +177,7 @@ std::string pcTextToAscii(std::string_view pcBytes) {
 PcTextRead utf8ToPcText(std::string_view utf8, std::size_t maxCharacters) {
     PcTextRead read;
     while (read.pcText.size() < maxCharacters && read.bytesUsed < utf8.size()) {
-        const std::optional<Decoded> next = decodeAt(utf8.substr(read.bytesUsed));
+        const std::optional<Utf8Character> next = utf8CharacterAt(utf8.substr(read.bytesUsed));
         // A byte that begins no character is one unknown character of its own.
         read.pcText += next ? pcByteFor(next->character) : unknown;
         read.bytesUsed += next ? next->length : 1;

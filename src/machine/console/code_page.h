@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,12 @@ std::string pcTextToAscii(std::string_view pcBytes);
 PcTextRead utf8ToPcText(std::string_view utf8, std::size_t maxCharacters);
 // Up to maxCharacters bytes from a terminal that is not UTF-8: 0x00-0x7F as they are, the others '?'.
 PcTextRead asciiToPcText(std::string_view bytes, std::size_t maxCharacters);
+
+// The well-formed UTF-8 character at the start of text and its length in bytes: no overlong form, no
+// surrogate, nothing past U+10FFFF. Nothing when the first byte begins no such character (the one rule
+// every text shown on the terminal or on standard error decodes by).
+struct Utf8Character {
+    char32_t character;
+    std::size_t length;
+};
+std::optional<Utf8Character> utf8CharacterAt(std::string_view text);

@@ -6,15 +6,18 @@
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
+#include "app/output_paths.h"
 #include "app/pictures_folder.h"
 #include "app/replay_runs.h"
 #include "app/screenshot_file.h"
 #include "app/standard_error.h"
+#include "app/standard_output.h"
 #include "backends/sdl/display_check.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/window_icon.h"
 #include "game/flow/program.h"
 #include "host/posix/standard_streams.h"
+#include "host/posix/write_signals.h"
 #include "machine/files/record_file_service.h"
 #include "machine/install_backend.h"
 #include "replays/program_name.h"
@@ -38,8 +41,13 @@ void hintAtOtherFolders(int code) {
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    // A closed pipe on standard output is a failed write the program reports, not a silent death.
+    ignoreWriteSignals();
     CommandLine line;
     if (const std::optional<int> exitCode = applyCommandLine(argc, argv, line)) {
+        return *exitCode;
+    }
+    if (const std::optional<int> exitCode = refuseUnsafeOutputs(line)) {
         return *exitCode;
     }
     std::optional<Replay> replay;
@@ -51,7 +59,7 @@ int main(int argc, char** argv) {
         replay = std::get<Replay>(std::move(loaded));
         // Checked and drawn headless: no window, no sound, the virtual clock.
         if (line.check || line.gifFile) {
-            return playReplayHeadless(*replay, line.check, line.gifFile);
+            return exitCodeAfterOutput(playReplayHeadless(*replay, line.check, line.gifFile));
         }
     }
     if (line.userRecords) {
