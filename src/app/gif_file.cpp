@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "app/standard_error.h"
+#include "replays/program_name.h"
 
 namespace {
 
 void cannotWrite(const std::string& path, const std::string& reason) {
-    writeErrorLine("glimmerquake: cannot write the GIF '" + path + "': " + reason);
+    writeErrorLine(programLine("cannot write the GIF '" + path + "': " + reason));
 }
 
 } // namespace

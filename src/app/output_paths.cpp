@@ -10,6 +10,7 @@
 #include "app/replay_runs.h"
 #include "app/standard_error.h"
 #include "game/records/record_file.h"
+#include "replays/program_name.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ std::optional<std::string> notARegularFile(const std::string& path) {
 }
 
 std::optional<int> refuse(const Output& output, const std::string& why, int exitCode) {
-    writeErrorLine("glimmerquake: " + std::string(output.option) + " '" + *output.path + "' is " + why +
-                   "; give another file");
+    writeErrorLine(programLine(std::string(output.option) + " '" + *output.path + "' is " + why +
+                               "; give another file"));
     return exitCode;
 }
 

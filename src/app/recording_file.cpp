@@ -9,6 +9,7 @@
 #include "app/standard_error.h"
 #include "host/posix/output_at_end.h"
 #include "host/posix/output_file.h"
+#include "replays/program_name.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::optional<OutputFile> recording;
 bool failed = false;
 
 void cannotWrite(const std::string& path, int error) {
-    writeErrorLine("glimmerquake: cannot write the replay '" + path + "': " + std::strerror(error));
+    writeErrorLine(programLine("cannot write the replay '" + path + "': " + std::strerror(error)));
 }
 
 // The recorder's stream ends here. A failure is told once, the moment it happens: the player learns
@@ -30,8 +31,8 @@ ssize_t writeLine(void*, const char* bytes, std::size_t count) {
     if (const int error = recording->write(bytes, count); error != 0) {
         failed = true;
         outputAtEndFailed();
-        writeErrorLine("glimmerquake: cannot write the replay '" + recording->path() +
-                       "': " + std::strerror(error) + "; the game goes on, and no replay is kept");
+        writeErrorLine(programLine("cannot write the replay '" + recording->path() + "': " +
+                                   std::strerror(error) + "; the game goes on, and no replay is kept"));
         errno = error;
         return -1;
     }

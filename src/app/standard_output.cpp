@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/standard_error.h"
+#include "replays/program_name.h"
 
 namespace {
 // Why the first write that failed did: the stream keeps only that one did.
@@ -30,7 +31,7 @@ int exitCodeAfterOutput(int code) {
         return code;
     }
     const int error = firstError != 0 ? firstError : errno;
-    writeErrorLine(std::string("glimmerquake: cannot write to standard output") +
-                   (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    writeErrorLine(programLine(std::string("cannot write to standard output") +
+                               (error != 0 ? std::string(": ") + std::strerror(error) : std::string())));
     return cannotWriteOutputExitCode;
 }
