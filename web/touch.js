@@ -104,9 +104,10 @@
     controls.dataset.screen = graphics ? 'graphics' : 'terminal';
   }
   const showScreen = page.showScreen;
+  // The controls change first: the screen area they leave is where the canvas is fitted.
   page.showScreen = (graphics) => {
-    showScreen(graphics);
     showFor(graphics);
+    showScreen(graphics);
   };
   showFor(!page.showingTerminal && page.showingTerminal !== undefined);
 
