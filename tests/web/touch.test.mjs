@@ -167,3 +167,24 @@ test('on a desktop window the buttons wait for the toggle, the canvas keeps its 
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('turned on its side and back, the terminal\'s font is fitted again to the screen area', async () => {
+  const page = await openOn('Pixel 5');
+  await web.waitForPrompt(page, 'Do you require sound?');
+  const fonts = [];
+  for (const device of ['Pixel 5 landscape', 'Pixel 5']) {
+    const before = await page.evaluate(() => window.glimmerquakePage.term.options.fontSize);
+    await page.emulate(KnownDevices[device]);
+    await page.waitForFunction((font) => window.glimmerquakePage.term.options.fontSize !== font,
+                               {timeout: 5000, polling: 50}, before);
+    assert.ok((await placed(page, '#terminal .xterm-screen')).inside, `the terminal fits on the ${device}`);
+    fonts.push(before);
+  }
+  fonts.push(await page.evaluate(() => window.glimmerquakePage.term.options.fontSize));
+  assert.ok(fonts[1] > fonts[0], `larger on its side: ${fonts}`);
+  assert.equal(fonts[2], fonts[0]);
+  await web.typeLine(page, 'N');
+  await web.waitForPrompt(page, 'Please type in the required speed');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
