@@ -90,7 +90,7 @@
   toggle.type = 'button';
   toggle.id = 'touch-toggle';
   toggle.textContent = 'Touch keys';
-  document.getElementById('bar').appendChild(toggle);
+  document.getElementById('status').before(toggle);
   function showControls(shown) {
     body.classList.toggle('touch', shown);
     toggle.setAttribute('aria-pressed', String(shown));
