@@ -12,6 +12,7 @@
 #include "game/flow/program.h"
 #include "game/state.h"
 #include "machine/install_backend.h"
+#include "page_recording.h"
 
 extern "C" {
 // The replay's text that the page was handed, malloc'ed; null when it was handed none.
@@ -99,7 +100,5 @@ int main() {
     static WebBackend backend;
     machine = &backend;
     playHandedReplay(backend);
-    installBackend(backend);
-    runProgram();
-    backend.endProgram(0);
+    runRecorded(backend);
 }
