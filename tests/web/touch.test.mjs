@@ -168,7 +168,7 @@ test('on a desktop window the buttons wait for the toggle, the canvas keeps its 
   await page.close();
 });
 
-test('turned on its side and back, the terminal\'s font is fitted again to the screen area', async () => {
+test('turned on its side and back, the terminal\'s font is fitted again, and a tap on it takes the typing', async () => {
   const page = await openOn('Pixel 5');
   await web.waitForPrompt(page, 'Do you require sound?');
   const fonts = [];
@@ -183,6 +183,10 @@ test('turned on its side and back, the terminal\'s font is fitted again to the s
   fonts.push(await page.evaluate(() => window.glimmerquakePage.term.options.fontSize));
   assert.ok(fonts[1] > fonts[0], `larger on its side: ${fonts}`);
   assert.equal(fonts[2], fonts[0]);
+  // A tap on the terminal gives its line the focus, which opens a phone's own keyboard.
+  await page.evaluate(() => document.activeElement.blur());
+  await (await page.$('#terminal')).tap();
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true);
   await web.typeLine(page, 'N');
   await web.waitForPrompt(page, 'Please type in the required speed');
   assert.deepEqual(page.errors, []);
