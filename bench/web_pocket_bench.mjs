@@ -58,13 +58,22 @@ const site = await web.startServer();
   await web.answerDialogue(page, 'N', '500', '1');
   await web.waitForGraphics(page);
   await web.canvasBecomes(page, path.join(web.docsDir, 'title-menu.png'));
-  // From the finger's touch to the game's key path having taken the key (the keydown the button makes,
-  // seen after the game's own listener).
+  // From the finger's touch (as the browser stamped its event) to the game's key path having taken the
+  // key (the keydown the button makes, seen after the game's own listener); and from the page's first
+  // sight of the touch, which leaves out the browser's own way to the page.
   await page.evaluate(() => {
     window.tapTimes = [];
+    window.tapHandling = [];
     let touched = 0;
-    document.getElementById('controls').addEventListener('pointerdown', (event) => { touched = event.timeStamp; }, true);
-    window.addEventListener('keydown', () => window.tapTimes.push(performance.now() - touched));
+    let seen = 0;
+    document.getElementById('controls').addEventListener('pointerdown', (event) => {
+      touched = event.timeStamp;
+      seen = performance.now();
+    }, true);
+    window.addEventListener('keydown', () => {
+      window.tapTimes.push(performance.now() - touched);
+      window.tapHandling.push(performance.now() - seen);
+    });
   });
   const buttons = await page.$$('xpath/.//div[@id="controls"]//button[text()="c" or text()="Enter"]');
   for (let i = 0; i < 10; i++) {
@@ -74,8 +83,10 @@ const site = await web.startServer();
     await web.sleep(150);
   }
   const taps = await page.evaluate(() => window.tapTimes);
+  const handling = await page.evaluate(() => window.tapHandling);
   console.log(`a tap to the key in the game's queue: median ${median(taps).toFixed(2)} ms, ` +
-              `most ${Math.max(...taps).toFixed(2)} ms of ${taps.length} (a frame is 16.7 ms)`);
+              `most ${Math.max(...taps).toFixed(2)} ms of ${taps.length} (a frame is 16.7 ms); from the page's ` +
+              `first sight of it: median ${median(handling).toFixed(3)} ms, most ${Math.max(...handling).toFixed(3)} ms`);
 
   const busy = async (target, seconds) => {
     const session = await target.createCDPSession();
