@@ -86,6 +86,12 @@ for (const device of ['Pixel 5', 'Pixel 5 landscape']) {
                       ...digits.map((digit) => [digit, 'thrust ' + digit])]);
     assert.ok(flying.every((button) => button.inside), JSON.stringify(flying));
     assert.ok((await placed(page, '#thrust')).inside, 'the slider fits');
+    const bar = await page.$$eval('#bar button, #bar label', (items) => items.filter((item) => item.offsetParent !== null)
+      .map((item) => {
+        const box = item.getBoundingClientRect();
+        return [item.textContent, box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight];
+      }));
+    assert.ok(bar.length >= 3 && bar.every(([, inside]) => inside), JSON.stringify(bar));
     const canvas = await placed(page, '#canvas');
     assert.ok(canvas.inside, JSON.stringify(canvas));
     assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 2, 'the canvas keeps 4:3');
