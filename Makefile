@@ -8,7 +8,7 @@ FUZZ_RUNS ?= 100000
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8015
 
-.PHONY: web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
+.PHONY: page-icons web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -57,6 +57,10 @@ package:
 # The README's screenshots, played by the game into docs/.
 screenshots: build
 	cmake --build $(BUILD) --target screenshots
+
+# The browser page's icons, drawn from the craft into web/icons/.
+page-icons: build
+	cmake --build $(BUILD) --target page_icons
 
 # docs/architecture.md's picture of the layers, drawn from the build's own links.
 architecture: deps

@@ -1,6 +1,9 @@
 // The pictures the game makes of itself: its icons, drawn from the craft, and the README's screenshots,
 // played on the scripted back end.
 //   glimmerquake_pictures icons DIR              DIR/hicolor/NxN/apps/glimmerquake.png
+//   glimmerquake_pictures page-icons DIR         DIR/icon-N.png, the browser page's favicon and the
+//                                                icons its manifest names
+//   glimmerquake_pictures check-page-icons DIR   fails when DIR's page icons are not what the game draws
 //   glimmerquake_pictures screenshots DIR        DIR/<scene>.png, and DIR/landing.replay recorded from a
 //                                                landing with DIR/landing.gif drawn from it
 //   glimmerquake_pictures check-screenshots DIR  fails when DIR's pictures are not what the game draws,
@@ -37,6 +40,44 @@ int writeIcons(const std::filesystem::path& folder) {
             std::fprintf(stderr, "cannot write the %s icon in %s\n", name.c_str(), appFolder.c_str());
             return 1;
         }
+    }
+    return 0;
+}
+
+// The page's icons: 32 for the favicon, 192 and 512 for a phone's home screen and its splash.
+constexpr int pageIconSizes[] = {32, 192, 512};
+
+std::filesystem::path pageIconPath(const std::filesystem::path& folder, int size) {
+    return folder / ("icon-" + std::to_string(size) + ".png");
+}
+
+int writePageIcons(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const int size : pageIconSizes) {
+        const std::filesystem::path path = pageIconPath(folder, size);
+        if (!savePalettePng(path, craftPicture(size), PngBlack::transparent)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
+
+// The committed icons are read back as indexed pictures, black for the transparent room around the craft.
+int checkPageIcons(const std::filesystem::path& folder) {
+    int failures = 0;
+    for (const int size : pageIconSizes) {
+        const std::filesystem::path path = pageIconPath(folder, size);
+        const std::optional<PalettePicture> committed = loadPalettePng(path);
+        if (!committed || *committed != craftPicture(size)) {
+            std::fprintf(stderr, "%s: missing, or not the craft the game draws\n", path.c_str());
+            ++failures;
+        }
+    }
+    if (failures != 0) {
+        std::fprintf(stderr, "run `make page-icons` to draw them again, and look at the change\n");
+        return 1;
     }
     return 0;
 }
@@ -201,7 +242,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: %s icons|screenshots|check-screenshots DIR, compare A B, tune-replay FILE or "
+                     "usage: %s icons|page-icons|check-page-icons|screenshots|check-screenshots DIR, compare A B, tune-replay FILE or "
                      "play-replay FILE DIR\n",
                      argv[0]);
         return 64;
@@ -210,6 +251,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::absolute(argv[2]);
     if (mode == "icons") {
         return writeIcons(folder);
+    }
+    if (mode == "page-icons") {
+        return writePageIcons(folder);
+    }
+    if (mode == "check-page-icons") {
+        return checkPageIcons(folder);
     }
     if (mode == "screenshots") {
         return writeScreenshots(folder);

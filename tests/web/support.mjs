@@ -13,13 +13,15 @@ export const docsDir = process.env.GQ_DOCS;
 const require = createRequire(path.resolve(process.env.GQ_WEB_NODE_MODULES, 'x.js'));
 const puppeteer = require('puppeteer-core');
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css'};
+export const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                      '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
-export async function startServer() {
+// Serves a site folder (the built one unless told another); `url` is its address.
+export async function startServer(folder = siteDir) {
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
     try {
-      const body = await readFile(path.join(siteDir, path.normalize(name)));
+      const body = await readFile(path.join(folder, path.normalize(name)));
       response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
       response.end(body);
     } catch {

@@ -12,6 +12,7 @@
 #include "machine/install_backend.h"
 #include "replays/program_name.h"
 #include "replays/replay_session.h"
+#include "page_recording.h"
 
 extern "C" {
 // The replay's text that the page was handed, malloc'ed; null when it was handed none.
@@ -78,7 +79,5 @@ int main() {
     static WebBackend backend;
     machine = &backend;
     playHandedReplay(backend);
-    installBackend(backend);
-    runProgram();
-    backend.endProgram(0);
+    runRecorded(backend);
 }
