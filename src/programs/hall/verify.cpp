@@ -25,6 +25,8 @@ bool hiddenKeyActed = false;
 
 void noteHiddenKey() { hiddenKeyActed = true; }
 
+} // namespace
+
 std::string sha256Hex(std::string_view bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
@@ -37,6 +39,8 @@ std::string sha256Hex(std::string_view bytes) {
     }
     return out;
 }
+
+namespace {
 
 Judgement refused(Verdict verdict, std::string reason, std::string identity = {}) {
     Judgement judgement;
@@ -102,28 +106,30 @@ std::string runIdentity(const Replay& replay) {
     return sha256Hex(inputs);
 }
 
-Judgement judgeReplay(std::string_view bytes) {
+std::variant<Replay, Judgement> readForJudgement(std::string_view bytes) {
     std::variant<Replay, ReplayError> read = readReplay(bytes);
     if (const auto* error = std::get_if<ReplayError>(&read)) {
         return refused(Verdict::malformed, "line " + std::to_string(error->line) + ": " + error->message);
     }
-    const Replay& replay = std::get<Replay>(read);
-    std::string identity = runIdentity(replay);
+    Replay& replay = std::get<Replay>(read);
     if (overCap(replay)) {
         return refused(Verdict::overCap,
                        "the replay claims more than " + std::to_string(mostKeyTestsJudged) + " key tests",
-                       identity);
+                       runIdentity(replay));
     }
     if (!replay.end) {
-        return refused(Verdict::cutOff, "the replay was cut off: it has no end line", identity);
+        return refused(Verdict::cutOff, "the replay was cut off: it has no end line", runIdentity(replay));
     }
     if (replay.version != GQ_VERSION) {
         return refused(Verdict::otherVersion,
                        "the replay was recorded by version " + replay.version.substr(0, 40) +
                            "; this hall checks version " GQ_VERSION,
-                       identity);
+                       runIdentity(replay));
     }
+    return std::move(replay);
+}
 
+Judgement playForJudgement(const Replay& replay) {
     resetProgramState();
     hiddenKeyActed = false;
     onHiddenKeyActed(noteHiddenKey);
@@ -131,21 +137,22 @@ Judgement judgeReplay(std::string_view bytes) {
     onHiddenKeyActed(nullptr);
 
     Judgement judgement;
-    judgement.identity = std::move(identity);
+    judgement.identity = runIdentity(replay);
     judgement.played = true;
+    const int level = reportedLevel(played.transcript);
     if (!played.asRecorded) {
         judgement.verdict = Verdict::notAsRecorded;
         judgement.reason = "the replay does not end as it says: " + played.difference;
     } else if (hiddenKeyActed) {
         judgement.verdict = Verdict::hiddenKey;
         judgement.reason = "the flight loop acted on the hidden instant-landing or instant-crash key";
-    } else if (!replay.end->missionSucceeded || reportedLevel(played.transcript) == 0) {
+    } else if (!replay.end || !replay.end->missionSucceeded || level == 0) {
         judgement.verdict = Verdict::notSuccessful;
         judgement.reason = "the run is no successful mission";
     } else {
         judgement.verdict = Verdict::accepted;
         judgement.facts = {pcTextToUtf8(playerName),
-                           reportedLevel(played.transcript),
+                           level,
                            lowWordSigned(GameSettings.speedSetting),
                            lastLandingFuel(replay),
                            static_cast<int>(replay.flights.size()),
@@ -153,6 +160,14 @@ Judgement judgeReplay(std::string_view bytes) {
     }
     resetProgramState();
     return judgement;
+}
+
+Judgement judgeReplay(std::string_view bytes) {
+    std::variant<Replay, Judgement> read = readForJudgement(bytes);
+    if (auto* refusal = std::get_if<Judgement>(&read)) {
+        return std::move(*refusal);
+    }
+    return playForJudgement(std::get<Replay>(read));
 }
 
 std::string_view verdictName(Verdict verdict) { return verdictNames.at(static_cast<std::size_t>(verdict)); }

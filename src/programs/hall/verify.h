@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "backends/replay/replay_format.h"
 
@@ -47,9 +48,18 @@ struct Judgement {
 // numbers, and window losses, whatever the typed name, the clock lines or the keys' times.
 std::string runIdentity(const Replay& replay);
 
+// The judgement's first half, which plays nothing: the replay read and held to the cap, its end line and
+// the game's version; the refusal, or the replay to play.
+std::variant<Replay, Judgement> readForJudgement(std::string_view bytes);
+// The second half: the replay re-played by the game's core, from the state of a fresh program.
+Judgement playForJudgement(const Replay& replay);
+
 // Judges the bytes in this process. Every run starts from the game's state at the program's start, so
 // any number of judgements may follow one another.
 Judgement judgeReplay(std::string_view bytes);
+
+// The hex SHA-256 of the bytes.
+std::string sha256Hex(std::string_view bytes);
 
 // The verdict's name in the hall's metrics and its child's answers ("accepted", "over_cap", ...), and back.
 std::string_view verdictName(Verdict verdict);

@@ -1,0 +1,217 @@
+// The hall's verifiers (see verifier_pool.h). A child is the program executed afresh rather than a fork of
+// the serving process: a fork of a process with threads may hold another thread's lock for ever, and a fresh
+// program starts with the game's state as a program starts.
+#include "programs/hall/verifier_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A child that is stuck without using CPU (it should never be) is ended after this long.
+constexpr int childWallMs = 30'000;
+constexpr std::size_t mostAnswerBytes = 64 * 1024;
+
+nlohmann::json judgementJson(const Judgement& judgement) {
+    return {{"verdict", verdictName(judgement.verdict)},
+            {"reason", judgement.reason},
+            {"identity", judgement.identity},
+            {"played", judgement.played},
+            {"name", judgement.facts.name},
+            {"level", judgement.facts.level},
+            {"speed", judgement.facts.speed},
+            {"fuel", judgement.facts.fuel},
+            {"flights", judgement.facts.flights},
+            {"version", judgement.facts.version}};
+}
+
+std::optional<Judgement> judgementFrom(const std::string& text) {
+    try {
+        const nlohmann::json json = nlohmann::json::parse(text);
+        Judgement judgement;
+        if (!verdictNamed(json.at("verdict").get<std::string>(), judgement.verdict)) {
+            return std::nullopt;
+        }
+        judgement.reason = json.at("reason").get<std::string>();
+        judgement.identity = json.at("identity").get<std::string>();
+        judgement.played = json.at("played").get<bool>();
+        judgement.facts = {json.at("name").get<std::string>(), json.at("level").get<int>(),
+                           json.at("speed").get<int>(),        json.at("fuel").get<int>(),
+                           json.at("flights").get<int>(),      json.at("version").get<std::string>()};
+        return judgement;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+Judgement tooCostly(const char* reason) {
+    Judgement judgement;
+    judgement.verdict = Verdict::tooCostly;
+    judgement.reason = reason;
+    judgement.played = true;
+    return judgement;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+} // namespace
+
+VerifierPool::VerifierPool(std::string program, int running, int waiting)
+    : program_(std::move(program)), running_(running < 1 ? 1 : running), waitingAllowed_(waiting) {}
+
+int VerifierPool::queueLength() const {
+    const std::lock_guard lock(mutex_);
+    return active_ + waiting_;
+}
+
+Check VerifierPool::check(std::string_view replay) {
+    {
+        std::unique_lock lock(mutex_);
+        if (active_ >= running_ && waiting_ >= waitingAllowed_) {
+            return {Check::Outcome::queueFull, {}, 0};
+        }
+        ++waiting_;
+        freed_.wait(lock, [this] { return active_ < running_; });
+        --waiting_;
+        ++active_;
+    }
+    Check result = runChild(replay);
+    {
+        const std::lock_guard lock(mutex_);
+        --active_;
+    }
+    freed_.notify_one();
+    return result;
+}
+
+Check VerifierPool::runChild(std::string_view replay) const {
+    const auto start = std::chrono::steady_clock::now();
+    int input[2];
+    int output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        return {Check::Outcome::verifierFailed, {}, 0};
+    }
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        ::close(input[0]);
+        ::close(input[1]);
+        return {Check::Outcome::verifierFailed, {}, 0};
+    }
+    const char* const arguments[] = {program_.c_str(), "--verify-child", nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls until the program is executed.
+        ::dup2(input[0], 0);
+        ::dup2(output[1], 1);
+        ::close_range(3, ~0U, 0);
+        const rlimit cpu{verifyCpuSeconds, verifyCpuSeconds + 1};
+        const rlimit memory{verifyMemoryBytes, verifyMemoryBytes};
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::execv(program_.c_str(), const_cast<char* const*>(arguments));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    if (child < 0) {
+        ::close(input[1]);
+        ::close(output[0]);
+        return {Check::Outcome::verifierFailed, {}, 0};
+    }
+    // The child reads the whole replay before it answers, so writing it all first cannot deadlock; a child
+    // that died early makes the write fail (SIGPIPE is ignored by the hall).
+    writeAll(input[1], replay);
+    ::close(input[1]);
+    std::string answer;
+    bool overstayed = true;
+    const auto deadline = start + std::chrono::milliseconds(childWallMs);
+    char buffer[4096];
+    while (answer.size() < mostAnswerBytes) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd wait{output[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            overstayed = got < 0;
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    if (overstayed) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (overstayed) {
+        return {Check::Outcome::judged, tooCostly("the check took too long"), seconds};
+    }
+    // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        return {Check::Outcome::judged, tooCostly("the check took more than 5 s of CPU time"), seconds};
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        if (std::optional<Judgement> judgement = judgementFrom(answer)) {
+            return {Check::Outcome::judged, std::move(*judgement), seconds};
+        }
+    }
+    return {Check::Outcome::verifierFailed, {}, seconds};
+}
+
+int runVerifierChild() {
+    std::string replay;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(0, buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return 74;
+        }
+        replay.append(buffer, static_cast<std::size_t>(got));
+    }
+    Judgement judgement;
+    try {
+        judgement = judgeReplay(replay);
+    } catch (const std::bad_alloc&) {
+        judgement = tooCostly("the check needed more than 512 MiB of memory");
+    }
+    const std::string line = judgementJson(judgement).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return writeAll(1, line) ? 0 : 74;
+}
