@@ -251,6 +251,10 @@ class Hall {
 
     void submit(const httplib::Request& req, httplib::Response& res) {
         const int64_t addressWait = perAddress_.count(clientAddress(req));
+        if (addressWait > 0) {
+            refuseForNow(res, addressWait);
+            return;
+        }
         const std::optional<std::string> token = bearerToken(req);
         if (!token) {
             metrics_.refused("no_token");
@@ -258,11 +262,8 @@ class Hall {
             return;
         }
         const std::string tokenHash = sha256Hex(*token);
-        const int64_t wait = std::max(addressWait, perToken_.count(tokenHash));
-        if (wait > 0) {
-            metrics_.refused("rate_limited");
-            res.set_header("Retry-After", std::to_string(wait));
-            answerError(res, 429, "too many submissions this hour; try again in " + std::to_string(wait) + " s");
+        if (const int64_t wait = perToken_.count(tokenHash); wait > 0) {
+            refuseForNow(res, wait);
             return;
         }
         if (req.body.size() > mostReplayBytes) {
@@ -319,6 +320,12 @@ class Hall {
             // Hidden by an operator in the meantime: stored all the same.
             answerJson(res, 201, {{"id", added.id}});
         }
+    }
+
+    void refuseForNow(httplib::Response& res, int64_t waitSeconds) {
+        metrics_.refused("rate_limited");
+        res.set_header("Retry-After", std::to_string(waitSeconds));
+        answerError(res, 429, "too many submissions this hour; try again in " + std::to_string(waitSeconds) + " s");
     }
 
     bool alreadyThere(const std::string& identity, httplib::Response& res) {
