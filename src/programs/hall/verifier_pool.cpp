@@ -17,6 +17,22 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GQ_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GQ_ADDRESS_SANITIZER 1
+#endif
+// AddressSanitizer reserves terabytes of address space for its shadow at start: a build with it cannot run
+// under a limit of addresses, and its children run with the CPU limit alone.
+#ifdef GQ_ADDRESS_SANITIZER
+constexpr bool limitAddressSpace = false;
+#else
+constexpr bool limitAddressSpace = true;
+#endif
+
 // A child that is stuck without using CPU (it should never be) is ended after this long.
 constexpr int childWallMs = 30'000;
 constexpr std::size_t mostAnswerBytes = 64 * 1024;
@@ -129,7 +145,9 @@ Check VerifierPool::runChild(std::string_view replay) const {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setrlimit(RLIMIT_CPU, &cpu);
-        ::setrlimit(RLIMIT_AS, &memory);
+        if (limitAddressSpace) {
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
         ::execv(program_.c_str(), const_cast<char* const*>(arguments));
         ::_exit(127);
     }
