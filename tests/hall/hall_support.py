@@ -15,6 +15,11 @@ import time
 HALL = os.environ["GQ_HALL"]
 REPLAYS = os.environ["GQ_HALL_REPLAYS"]
 TEST_DATA = os.environ["GQ_TEST_DATA"]
+# With a PostgreSQL for the tests (postgres.sh wrote its socket folder into this file), each hall gets a fresh
+# database of it; else an SQLite file of its own.
+POSTGRES_INFO = os.environ.get("GQ_HALL_POSTGRES_INFO")
+POSTGRES_BIN = "/usr/lib/postgresql/15/bin"
+databases_made = 0
 # Every wait of these tests is bounded: a request, a start, an end.
 REQUEST_SECONDS = 30
 START_SECONDS = 30
@@ -39,6 +44,21 @@ def variant(bytes_, number):
     return edited
 
 
+def fresh_database(folder):
+    global databases_made
+    if not POSTGRES_INFO:
+        return "sqlite:" + os.path.join(folder, "hall.sqlite")
+    with open(POSTGRES_INFO) as info:
+        sockets = info.read().strip()
+    databases_made += 1
+    name = "hall_%d_%d" % (os.getpid(), databases_made)
+    createdb = os.path.join(POSTGRES_BIN, "createdb")
+    if not os.path.exists(createdb):
+        createdb = "createdb"
+    subprocess.run([createdb, "-h", sockets, "-U", "hall", name], check=True, timeout=60)
+    return "postgresql://hall@/%s?host=%s" % (name, sockets)
+
+
 def token(number=0):
     return "test-token-%04d-abcdefghijklmnop" % number
 
@@ -47,7 +67,7 @@ class Hall:
     def __init__(self, database=None, extra=(), folder=None):
         self.own_folder = folder is None
         self.folder = folder or tempfile.mkdtemp(prefix="glimmerquake-hall-test-")
-        self.database = database or "sqlite:" + os.path.join(self.folder, "hall.sqlite")
+        self.database = database or fresh_database(self.folder)
         self.extra = list(extra)
         self.lines = queue.Queue()
         self.log = []

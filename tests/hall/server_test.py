@@ -139,7 +139,7 @@ class HallTest(unittest.TestCase):
             self.assertEqual(first.post(variant(replay("win.replay"), 10 + number), token(1))[0], 201)
         table = first.get_json("/api/v1/entries")[1]
         self.assertEqual(first.stop(), 0)
-        again = self.hall(folder=first.folder)
+        again = self.hall(folder=first.folder, database=first.database)
         self.assertEqual(again.get_json("/api/v1/entries")[1], table)
         self.assertEqual(again.post(variant(replay("win.replay"), 10), token(3))[0], 409)
 
@@ -186,7 +186,7 @@ class HallTest(unittest.TestCase):
             concurrent.futures.wait(futures, timeout=120)
         hall.process.wait(timeout=30)
         self.assertGreaterEqual(len(accepted), 10)
-        again = self.hall(folder=hall.folder)
+        again = self.hall(folder=hall.folder, database=hall.database)
         table = again.get_json("/api/v1/entries?limit=500")[1]
         listed = {entry["id"]: entry for entry in table["entries"]}
         self.assertEqual(table["total"], len(listed))
@@ -292,13 +292,14 @@ class HallTest(unittest.TestCase):
     def test_the_operators_commands(self):
         hall = self.hall()
         ids = [hall.post(variant(replay("win.replay"), 60 + n), token(n))[2]["id"] for n in range(2)]
-        backup = os.path.join(hall.folder, "copy.sqlite")
         import subprocess
         from hall_support import HALL
         database = ["--database", hall.database]
-        self.assertEqual(subprocess.run([HALL, *database, "--backup", backup], timeout=60).returncode, 0)
-        with sqlite3.connect(backup) as copy:
-            self.assertEqual(copy.execute("SELECT COUNT(*) FROM entries").fetchone()[0], 2)
+        if hall.database.startswith("sqlite:"):
+            backup = os.path.join(hall.folder, "copy.sqlite")
+            self.assertEqual(subprocess.run([HALL, *database, "--backup", backup], timeout=60).returncode, 0)
+            with sqlite3.connect(backup) as copy:
+                self.assertEqual(copy.execute("SELECT COUNT(*) FROM entries").fetchone()[0], 2)
         self.assertEqual(subprocess.run([HALL, *database, "--hide", ids[0]], timeout=60).returncode, 0)
         self.assertEqual(subprocess.run([HALL, *database, "--hide", "999"], timeout=60,
                                         stderr=subprocess.DEVNULL).returncode, 65)
@@ -339,6 +340,51 @@ class HallTest(unittest.TestCase):
                 refused = subprocess.run([HALL, *arguments], capture_output=True, timeout=60)
                 self.assertEqual(refused.returncode, 64)
                 self.assertIn(b"glimmerquake-hall: ", refused.stderr)
+
+
+
+class SharedDatabaseTest(HallTest):
+    """Two hall processes on one PostgreSQL: one table, one run accepted once, the rate limits' counters
+    shared."""
+
+    def two_halls(self, extra=()):
+        first = self.hall(extra=extra)
+        second = self.hall(database=first.database, extra=extra)
+        return first, second
+
+    def test_two_halls_serve_one_table(self):
+        first, second = self.two_halls()
+        status, _, entry = first.post(variant(replay("win.replay"), 70), token(1))
+        self.assertEqual(status, 201, entry)
+        self.assertEqual(second.get_json("/api/v1/entries")[1], first.get_json("/api/v1/entries")[1])
+        self.assertEqual(second.post(variant(replay("win.replay"), 70), token(2))[2]["id"], entry["id"])
+        self.assertEqual(second.request("DELETE", "/api/v1/entries/" + entry["id"],
+                                        headers={"Authorization": "Bearer " + token(1)})[0], 204)
+        self.assertEqual(first.get_json("/api/v1/entries/" + entry["id"])[0], 404)
+
+    def test_one_run_sent_to_both_at_once_is_accepted_once(self):
+        halls = self.two_halls(extra=["--rate-per-token", "0", "--rate-per-address", "0"])
+        body = variant(replay("win.replay"), 71)
+        barrier = threading.Barrier(60, timeout=60)
+
+        def send(number):
+            barrier.wait()
+            return halls[number % 2].post(body, token(number))
+
+        with concurrent.futures.ThreadPoolExecutor(60) as pool:
+            statuses = sorted(status for status, _, _ in pool.map(send, range(60)))
+        self.assertEqual(statuses.count(201), 1, statuses)
+        self.assertEqual(statuses.count(409), 59, statuses)
+
+    def test_the_rate_limits_count_across_halls(self):
+        first, second = self.two_halls(extra=["--rate-per-token", "2", "--rate-per-address", "0"])
+        win = replay("win.replay")
+        self.assertEqual(first.post(variant(win, 72), token(1))[0], 201)
+        self.assertEqual(second.post(variant(win, 73), token(1))[0], 201)
+        status, headers, _ = first.post(variant(win, 74), token(1))
+        self.assertEqual(status, 429)
+        self.assertGreater(int(headers["Retry-After"]), 3000)
+        self.assertEqual(second.post(variant(win, 74), token(2))[0], 201)
 
 
 if __name__ == "__main__":

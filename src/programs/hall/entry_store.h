@@ -60,7 +60,13 @@ class EntryStore {
     virtual bool hide(const std::string& id) = 0;
     virtual void banToken(const std::string& tokenHash) = 0;
     virtual bool reachable() = 0;
+    // Counts one submission by key (a hash) where several halls share the counters: 0 within perHour, else
+    // the seconds until the limit lets one through; nothing when this store keeps no counters.
+    virtual std::optional<int64_t> countSubmission(const std::string& /*key*/, int /*perHour*/) {
+        return std::nullopt;
+    }
 };
 
-// The store that the --database URL names (sqlite:PATH), its schema migrated to this version's.
-std::unique_ptr<EntryStore> openEntryStore(const std::string& url);
+// The store that the --database URL names (sqlite:PATH or postgresql://...), with the replica to read
+// from, its schema migrated to this version's.
+std::unique_ptr<EntryStore> openEntryStore(const std::string& url, const std::optional<std::string>& readUrl = {});

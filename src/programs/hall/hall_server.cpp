@@ -250,7 +250,7 @@ class Hall {
     }
 
     void submit(const httplib::Request& req, httplib::Response& res) {
-        const int64_t addressWait = perAddress_.count(clientAddress(req));
+        const int64_t addressWait = counted(perAddress_, options_.ratePerAddress, "address " + clientAddress(req));
         if (addressWait > 0) {
             refuseForNow(res, addressWait);
             return;
@@ -262,7 +262,7 @@ class Hall {
             return;
         }
         const std::string tokenHash = sha256Hex(*token);
-        if (const int64_t wait = perToken_.count(tokenHash); wait > 0) {
+        if (const int64_t wait = counted(perToken_, options_.ratePerToken, "token " + tokenHash); wait > 0) {
             refuseForNow(res, wait);
             return;
         }
@@ -320,6 +320,19 @@ class Hall {
             // Hidden by an operator in the meantime: stored all the same.
             answerJson(res, 201, {{"id", added.id}});
         }
+    }
+
+    // A submission counted against one limit: in the database when the store keeps the counters that several
+    // halls share, else in this process. Keys are hashed: no address is kept as it came.
+    int64_t counted(RateLimit& limit, int perHour, const std::string& key) {
+        if (perHour <= 0) {
+            return 0;
+        }
+        const std::string hashed = sha256Hex(key);
+        if (const std::optional<int64_t> wait = store_.countSubmission(hashed, perHour)) {
+            return *wait;
+        }
+        return limit.count(hashed);
     }
 
     void refuseForNow(httplib::Response& res, int64_t waitSeconds) {
@@ -465,7 +478,7 @@ int serveHall(const HallOptions& options, const std::string& program) {
 
     std::unique_ptr<EntryStore> store;
     try {
-        store = openEntryStore(options.database);
+        store = openEntryStore(options.database, options.readDatabase);
     } catch (const StoreUnavailable& error) {
         std::fprintf(stderr, "glimmerquake-hall: %s\n", terminalText(error.what()).c_str());
         return 69;
