@@ -122,5 +122,8 @@ class Hall:
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=START_SECONDS)
+        if self.process:
+            self.process.stdout.close()
+            self.process.stderr.close()
         if self.own_folder:
             shutil.rmtree(self.folder, ignore_errors=True)

@@ -387,5 +387,85 @@ class SharedDatabaseTest(HallTest):
         self.assertEqual(second.post(variant(win, 74), token(2))[0], 201)
 
 
+class DatabaseFaultTest(HallTest):
+    """PostgreSQL stopped under a load of submissions: 503 meanwhile, then recovery, and nothing half-stored."""
+
+    def test_a_stopped_database_is_503_then_the_hall_recovers(self):
+        import subprocess
+        import tempfile
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "postgres.sh")
+        info = os.path.join(tempfile.mkdtemp(prefix="glimmerquake-hall-pg-info-"), "info")
+        subprocess.run(["bash", script, "start", info], check=True, timeout=120)
+        self.addCleanup(lambda: subprocess.run(["bash", script, "stop", info], timeout=120))
+        import hall_support
+        hall_support.POSTGRES_INFO = info
+        hall = self.hall(extra=["--rate-per-token", "0", "--rate-per-address", "0"])
+        answers = {}
+
+        def send(number):
+            body = variant(replay("win.replay"), 100 + number)
+            try:
+                status, _, entry = hall.post(body, token(number))
+            except OSError:
+                return
+            answers[number] = (status, entry)
+
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            futures = [pool.submit(send, number) for number in range(40)]
+            deadline = time.monotonic() + 60
+            while sum(1 for status, _ in list(answers.values()) if status == 201) < 5 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            subprocess.run(["bash", script, "halt", info], check=True, timeout=120)
+            concurrent.futures.wait(futures, timeout=120)
+        statuses = [status for status, _ in answers.values()]
+        self.assertIn(201, statuses)
+        self.assertIn(503, statuses)
+        self.assertTrue(set(statuses) <= {201, 503}, statuses)
+        self.assertEqual(hall.request("GET", "/healthz")[0], 503)
+        self.assertEqual(hall.get_json("/api/v1/entries")[0], 503)
+        subprocess.run(["bash", script, "resume", info], check=True, timeout=120)
+        self.assertEqual(hall.request("GET", "/healthz")[0], 200)
+        table = hall.get_json("/api/v1/entries?limit=500")[1]
+        listed = {entry["id"] for entry in table["entries"]}
+        accepted = {entry["id"] for status, entry in answers.values() if status == 201}
+        self.assertLessEqual(accepted, listed)
+        for id_ in listed:
+            status, _, body = hall.request("GET", "/api/v1/entries/%s/replay" % id_)
+            self.assertEqual(status, 200)
+            self.assertTrue(body.endswith(b"\n") and b"\nend code" in body)
+        # A run refused for the database's sake is taken now (or was stored after all, and says so).
+        for number, (status, _) in answers.items():
+            if status == 503:
+                again = hall.post(variant(replay("win.replay"), 100 + number), token(number))[0]
+                self.assertIn(again, (201, 409))
+
+    def test_the_table_is_read_from_a_replica(self):
+        import subprocess
+        import tempfile
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "postgres.sh")
+        infos = tempfile.mkdtemp(prefix="glimmerquake-hall-pg-info-")
+        primary, standby = os.path.join(infos, "primary"), os.path.join(infos, "replica")
+        subprocess.run(["bash", script, "start", primary], check=True, timeout=120)
+        self.addCleanup(lambda: subprocess.run(["bash", script, "stop", primary], timeout=120))
+        import hall_support
+        hall_support.POSTGRES_INFO = primary
+        database = hall_support.fresh_database(infos)
+        subprocess.run(["bash", script, "replica", primary, standby], check=True, timeout=120)
+        self.addCleanup(lambda: subprocess.run(["bash", script, "stop", standby], timeout=120))
+        with open(standby) as info:
+            replica = re.sub(r"host=[^&]*", "host=" + info.read().strip(), database)
+        hall = self.hall(database=database, extra=["--read-database", replica])
+        status, _, entry = hall.post(variant(replay("win.replay"), 80), token(1))
+        self.assertEqual(status, 201, entry)
+        deadline = time.monotonic() + 60
+        while hall.get_json("/api/v1/entries")[1]["total"] == 0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(hall.get_json("/api/v1/entries")[1]["entries"], [entry])
+        # With the replica gone the table cannot be read, but a win is still taken by the primary.
+        subprocess.run(["bash", script, "halt", standby], check=True, timeout=120)
+        self.assertEqual(hall.get_json("/api/v1/entries")[0], 503)
+        self.assertEqual(hall.post(variant(replay("win.replay"), 81), token(1))[0], 201)
+
+
 if __name__ == "__main__":
     unittest.main()

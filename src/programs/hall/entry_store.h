@@ -43,11 +43,12 @@ class EntryStore {
     virtual ~EntryStore() = default;
     // The entry that holds this run already, shown or hidden.
     virtual std::optional<std::string> idOfRun(const std::string& identity) = 0;
-    // Stores the entry for good (committed when this returns): its id, or the id of the entry that took the
-    // same run first (then added is false).
+    // Stores the entry for good (committed when this returns): the entry as listed, with its place, or the id
+    // of the entry that took the same run first (then added is false).
     struct Added {
         bool added;
         std::string id;
+        StoredEntry entry;
     };
     virtual Added add(const NewEntry& entry) = 0;
     // Entries on the table, ranked: level first, then the earlier accepted.

@@ -312,14 +312,8 @@ class Hall {
             return;
         }
         metrics_.accepted(check.seconds);
-        const std::optional<StoredEntry> stored = store_.entry(added.id);
         res.set_header("Location", "/api/v1/entries/" + added.id);
-        if (stored) {
-            answerJson(res, 201, entryJson(*stored));
-        } else {
-            // Hidden by an operator in the meantime: stored all the same.
-            answerJson(res, 201, {{"id", added.id}});
-        }
+        answerJson(res, 201, entryJson(added.entry));
     }
 
     // A submission counted against one limit: in the database when the store keeps the counters that several

@@ -166,16 +166,17 @@ class PostgresStore final : public EntryStore {
                                    entry.facts.speed, entry.facts.fuel, entry.facts.flights, entry.facts.version,
                                    entry.accepted, replay);
             if (!inserted.empty()) {
-                const std::string id = inserted[0][0].as<std::string>();
+                const int64_t seq = inserted[0][0].as<int64_t>();
+                const int64_t before = work.exec_prepared("before", entry.facts.level, seq)[0][0].as<int64_t>();
                 work.commit();
-                return {true, id};
+                return {true, std::to_string(seq), {std::to_string(seq), before + 1, entry.facts, entry.accepted}};
             }
             const pqxx::result found = work.exec_prepared("run", entry.identity);
             work.commit();
             if (found.empty()) {
                 throw StoreUnavailable("the run's entry went away while it was stored");
             }
-            return {false, found[0][0].as<std::string>()};
+            return {false, found[0][0].as<std::string>(), {}};
         });
     }
 

@@ -144,14 +144,18 @@ class SqliteStore final : public EntryStore {
         insert.bindBlob(10, entry.replay);
         insert.step();
         if (sqlite3_changes(db_) == 1) {
-            return {true, std::to_string(sqlite3_last_insert_rowid(db_))};
+            const int64_t seq = sqlite3_last_insert_rowid(db_);
+            Statement before(db_, "SELECT COUNT(*) FROM entries WHERE hidden = 0 AND (level > ?1 OR (level = ?1 AND seq < ?2))");
+            before.bind(1, entry.facts.level).bind(2, seq);
+            before.step();
+            return {true, std::to_string(seq), {std::to_string(seq), before.integer(0) + 1, entry.facts, entry.accepted}};
         }
         Statement find(db_, "SELECT seq FROM entries WHERE identity = ?1");
         find.bind(1, entry.identity);
         if (!find.step()) {
             throw StoreUnavailable("the run's entry went away while it was stored");
         }
-        return {false, std::to_string(find.integer(0))};
+        return {false, std::to_string(find.integer(0)), {}};
     }
 
     EntryPage list(int64_t offset, int64_t limit) override {
