@@ -50,7 +50,9 @@ nlohmann::json judgementJson(const Judgement& judgement) {
             {"version", judgement.facts.version}};
 }
 
-std::optional<Judgement> judgementFrom(const std::string& text) {
+} // namespace
+
+std::optional<Judgement> judgementFromLine(const std::string& text) {
     try {
         const nlohmann::json json = nlohmann::json::parse(text);
         Judgement judgement;
@@ -68,6 +70,12 @@ std::optional<Judgement> judgementFrom(const std::string& text) {
         return std::nullopt;
     }
 }
+
+std::string judgementLine(const Judgement& judgement) {
+    return judgementJson(judgement).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+namespace {
 
 Judgement tooCostly(const char* reason) {
     Judgement judgement;
@@ -205,7 +213,7 @@ Check VerifierPool::runChild(std::string_view replay) const {
         return {Check::Outcome::judged, tooCostly("the check took more than 5 s of CPU time"), seconds};
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        if (std::optional<Judgement> judgement = judgementFrom(answer)) {
+        if (std::optional<Judgement> judgement = judgementFromLine(answer)) {
             return {Check::Outcome::judged, std::move(*judgement), seconds};
         }
     }
@@ -230,6 +238,5 @@ int runVerifierChild() {
     } catch (const std::bad_alloc&) {
         judgement = tooCostly("the check needed more than 512 MiB of memory");
     }
-    const std::string line = judgementJson(judgement).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    return writeAll(1, line) ? 0 : 74;
+    return writeAll(1, judgementLine(judgement)) ? 0 : 74;
 }

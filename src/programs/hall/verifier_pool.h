@@ -42,6 +42,10 @@ class VerifierPool {
     int waiting_ = 0;
 };
 
+// A judgement as the child's one line of JSON, and back (nothing for a line that is none of the child's).
+std::string judgementLine(const Judgement& judgement);
+std::optional<Judgement> judgementFromLine(const std::string& line);
+
 // The child's side: the replay from standard input, its judgement as one JSON line on standard output.
 // The exit code.
 int runVerifierChild();
