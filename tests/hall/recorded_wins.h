@@ -18,6 +18,8 @@ struct WinScript {
     int speed = 500;
     // The tick from which thrust 9 holds; the recording tries later ticks until one lands to take off.
     int firstTick = 42;
+    // The key test from which q ends the title menu (0: at once): a run that idles there that long.
+    uint64_t quitAtTest = 0;
 };
 
 // One run of the script into a replay on the virtual clock, with the game's version: the replay's bytes
@@ -36,7 +38,11 @@ inline std::pair<std::string, bool> recordRun(const WinScript& script, std::opti
         machine.queueKeyAt(15 + static_cast<uint64_t>(script.speed) * static_cast<uint64_t>(*tick), '9');
     }
     machine.queueKeyAt(static_cast<uint64_t>(script.speed) * 200, 13);
-    machine.queueKeys("q");
+    if (script.quitAtTest > 0) {
+        machine.queueKeyAfterTests(script.quitAtTest, 'q');
+    } else {
+        machine.queueKeys("q");
+    }
     machine.queueLine(script.name);
     machine.queueLine("");
     std::FILE* file = std::tmpfile();

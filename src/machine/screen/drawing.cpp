@@ -25,11 +25,29 @@ void plot(int x, int y, uint8_t color) {
     }
 }
 
+// The same pixels, changes and count of changes as plotting each pixel of the block, with the block clipped
+// to the screen once: the title menu draws its texts over themselves at every key test, and a replay's
+// check spends most of its time here.
 void fillBlock(int left, int top, int size, uint8_t color) {
-    for (int dy = 0; dy < size; ++dy) {
-        for (int dx = 0; dx < size; ++dx) {
-            plot(left + dx, top + dy, color);
+    const int fromX = std::max(left, 0);
+    const int toX = std::min(left + size, screenWidth);
+    const int fromY = std::max(top, 0);
+    const int toY = std::min(top + size, screenHeight);
+    if (fromX >= toX || fromY >= toY) {
+        return;
+    }
+    Framebuffer& screen = framebuffer();
+    uint64_t changes = 0;
+    for (int y = fromY; y < toY; ++y) {
+        uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screenWidth;
+        for (int x = fromX; x < toX; ++x) {
+            changes += row[x] != color ? 1 : 0;
+            row[x] = color;
         }
+    }
+    if (changes > 0) {
+        screen.changed = true;
+        screen.revision += changes;
     }
 }
 
