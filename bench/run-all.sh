@@ -39,8 +39,6 @@ echo "==== record_bench"
 echo "==== replay_bench"
 (cd "$gq_work" && "$build/bench/replay_bench" "$here/..")
 
-# The hall's judgement and its server (hall_server_bench.sh, below, runs both).
-
 echo "==== audio_bench"
 (cd "$gq_work" && "$build/bench/audio_bench")
 

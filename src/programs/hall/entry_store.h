@@ -61,6 +61,9 @@ class EntryStore {
     virtual bool hide(const std::string& id) = 0;
     virtual void banToken(const std::string& tokenHash) = 0;
     virtual bool reachable() = 0;
+    // A number that changes whenever the table may have changed, by this process or another, so that a
+    // listing may be answered again as it was; nothing when the store cannot tell.
+    virtual std::optional<uint64_t> generation() { return std::nullopt; }
     // Counts one submission by key (a hash) where several halls share the counters: 0 within perHour, else
     // the seconds until the limit lets one through; nothing when this store keeps no counters.
     virtual std::optional<int64_t> countSubmission(const std::string& /*key*/, int /*perHour*/) {

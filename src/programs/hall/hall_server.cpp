@@ -188,6 +188,41 @@ class RunsInFlight {
     std::set<std::string> identities_;
 };
 
+// Listings answered again while the table is as it was: under many readers the database is asked only
+// whether anything changed.
+class ListingCache {
+  public:
+    template <typename Make>
+    std::string answer(EntryStore& store, const std::string& key, Make&& make) {
+        const std::optional<uint64_t> generation = store.generation();
+        if (!generation) {
+            return make();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            if (generation_ == *generation) {
+                if (const auto found = bodies_.find(key); found != bodies_.end()) {
+                    return found->second;
+                }
+            }
+        }
+        std::string body = make();
+        const std::lock_guard lock(mutex_);
+        if (generation_ != *generation || bodies_.size() >= mostKept) {
+            bodies_.clear();
+            generation_ = *generation;
+        }
+        bodies_.emplace(key, body);
+        return body;
+    }
+
+  private:
+    static constexpr std::size_t mostKept = 256;
+    std::mutex mutex_;
+    uint64_t generation_ = 0;
+    std::map<std::string, std::string> bodies_;
+};
+
 class Hall {
   public:
     Hall(const HallOptions& options, EntryStore& store, VerifierPool& pool)
@@ -351,12 +386,18 @@ class Hall {
             answerError(res, 400, "offset and limit are counts of 0 or more");
             return;
         }
-        const EntryPage page = store_.list(*offset, std::min(*limit, mostLimit));
-        json entries = json::array();
-        for (const StoredEntry& entry : page.entries) {
-            entries.push_back(entryJson(entry));
-        }
-        answerJson(res, 200, {{"entries", entries}, {"total", page.total}});
+        const int64_t rows = std::min(*limit, mostLimit);
+        const std::string key = "json " + std::to_string(*offset) + " " + std::to_string(rows);
+        res.set_content(listings_.answer(store_, key,
+                                         [&] {
+                                             const EntryPage page = store_.list(*offset, rows);
+                                             json entries = json::array();
+                                             for (const StoredEntry& entry : page.entries) {
+                                                 entries.push_back(entryJson(entry));
+                                             }
+                                             return dumped({{"entries", entries}, {"total", page.total}}) + "\n";
+                                         }),
+                        "application/json");
     }
 
     void showEntry(const std::string& id, httplib::Response& res) {
@@ -402,7 +443,9 @@ class Hall {
 
     void table(const httplib::Request& req, httplib::Response& res) {
         const int64_t offset = queryCount(req, "offset", 0).value_or(0);
-        res.set_content(tablePage(store_.list(offset, pageRows), offset, pageRows), "text/html; charset=utf-8");
+        res.set_content(listings_.answer(store_, "html " + std::to_string(offset),
+                                         [&] { return tablePage(store_.list(offset, pageRows), offset, pageRows); }),
+                        "text/html; charset=utf-8");
     }
 
     const HallOptions& options_;
@@ -412,6 +455,7 @@ class Hall {
     RateLimit perAddress_;
     Metrics metrics_;
     RunsInFlight inFlight_;
+    ListingCache listings_;
 };
 
 void configure(httplib::Server& server) {

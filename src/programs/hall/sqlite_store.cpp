@@ -135,6 +135,7 @@ class SqliteStore final : public EntryStore {
 
     Added add(const NewEntry& entry) override {
         const std::lock_guard lock(mutex_);
+        ++writes_;
         Statement insert(db_, "INSERT INTO entries (identity, token_hash, name, level, speed, fuel, flights, version,"
                               " accepted, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                               " ON CONFLICT (identity) DO NOTHING");
@@ -203,6 +204,7 @@ class SqliteStore final : public EntryStore {
 
     Removal remove(const std::string& id, const std::string& tokenHash) override {
         const std::lock_guard lock(mutex_);
+        ++writes_;
         Statement owner(db_, "SELECT token_hash FROM entries WHERE seq = ?1 AND hidden = 0");
         owner.bind(1, idNumber(id));
         if (!owner.step()) {
@@ -226,6 +228,7 @@ class SqliteStore final : public EntryStore {
 
     bool hide(const std::string& id) override {
         const std::lock_guard lock(mutex_);
+        ++writes_;
         Statement update(db_, "UPDATE entries SET hidden = 1 WHERE seq = ?1");
         update.bind(1, idNumber(id));
         update.step();
@@ -234,9 +237,20 @@ class SqliteStore final : public EntryStore {
 
     void banToken(const std::string& tokenHash) override {
         const std::lock_guard lock(mutex_);
+        ++writes_;
         Statement insert(db_, "INSERT INTO banned_tokens (token_hash) VALUES (?1) ON CONFLICT DO NOTHING");
         insert.bind(1, tokenHash);
         insert.step();
+    }
+
+    std::optional<uint64_t> generation() override {
+        const std::lock_guard lock(mutex_);
+        // data_version moves with every commit of another connection, writes_ with this one's.
+        Statement version(db_, "PRAGMA data_version");
+        if (!version.step()) {
+            return std::nullopt;
+        }
+        return (static_cast<uint64_t>(version.integer(0)) << 32) + writes_;
     }
 
     bool reachable() override {
@@ -292,6 +306,7 @@ class SqliteStore final : public EntryStore {
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    uint64_t writes_ = 0;
 };
 
 } // namespace
