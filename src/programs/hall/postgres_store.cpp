@@ -4,6 +4,8 @@
 
 #include <pqxx/pqxx>
 
+#include <array>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -101,13 +103,16 @@ void migrate(pqxx::connection& connection) {
     work.commit();
 }
 
-// One connection, made when first needed and again after it broke.
+// Connections to one server, each made when first needed and again after it broke: a request takes a
+// free one, so that commits of several requests wait for the disk together.
 class Link {
   public:
     explicit Link(std::string url) : url_(std::move(url)) {}
 
     template <typename Work> auto with(Work&& work) {
-        const std::lock_guard lock(mutex_);
+        Connection& chosen = choose();
+        std::unique_lock lock(chosen.mutex, std::adopt_lock);
+        auto& connection_ = chosen.connection;
         try {
             if (!connection_ || !connection_->is_open()) {
                 connection_.reset();
@@ -131,9 +136,27 @@ class Link {
     }
 
   private:
+    static constexpr std::size_t connections = 8;
+    struct Connection {
+        std::mutex mutex;
+        std::unique_ptr<pqxx::connection> connection;
+    };
+
+    // Locked: the first free connection, or the next in turn when all are busy.
+    Connection& choose() {
+        for (Connection& candidate : pool_) {
+            if (candidate.mutex.try_lock()) {
+                return candidate;
+            }
+        }
+        Connection& next = pool_[turn_++ % connections];
+        next.mutex.lock();
+        return next;
+    }
+
     std::string url_;
-    std::mutex mutex_;
-    std::unique_ptr<pqxx::connection> connection_;
+    std::array<Connection, connections> pool_;
+    std::atomic<std::size_t> turn_{0};
 };
 
 class PostgresStore final : public EntryStore {
