@@ -62,12 +62,12 @@ TEST(HallVerifierPoolTest, AChildThatFailsOrAnswersNonsenseIsNoJudgement) {
 
 TEST(HallVerifierPoolTest, AChildThatSpinsIsStoppedByItsCpuLimit) {
     const TempFolder folder("hall-verifiers");
-    VerifierPool pool(standIn(folder, "spins", "while :; do :; done"), 1, 0);
+    VerifierPool pool(standIn(folder, "spins", "while :; do :; done"), 1, 0, 1);
     const Check check = pool.check(flownWin());
     ASSERT_EQ(check.outcome, Check::Outcome::judged);
     EXPECT_EQ(verdictName(check.judgement.verdict), "too_costly");
-    EXPECT_EQ(check.judgement.reason, "the check took more than 5 s of CPU time");
-    EXPECT_GE(check.seconds, verifyCpuSeconds - 0.5);
+    EXPECT_EQ(check.judgement.reason, "the check took more than 1 s of CPU time");
+    EXPECT_GE(check.seconds, 0.9);
 }
 
 TEST(HallVerifierPoolTest, ChecksPastTheQueueAreTurnedAway) {

@@ -3,8 +3,10 @@
 #include "programs/hall/hall_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -495,6 +497,32 @@ int bindTo(httplib::Server& server, const std::string& address) {
     return server.bind_to_port(host, port) ? port : -1;
 }
 
+// httplib listens with a backlog of 5: a burst of clients beyond it waits for SYN retries or is reset. The
+// listening socket bound to port gets the system's largest backlog instead (listen again on a listening
+// socket only changes its backlog).
+void widenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening == 0) {
+            continue;
+        }
+        sockaddr_storage address{};
+        socklen_t addressLength = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) {
+            continue;
+        }
+        const int bound = address.ss_family == AF_INET
+                              ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
+                          : address.ss_family == AF_INET6
+                              ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                              : -1;
+        if (bound == port) {
+            ::listen(fd, SOMAXCONN);
+        }
+    }
+}
+
 std::string shownAddress(const std::string& address, int port) {
     std::string host;
     int ignored = 0;
@@ -544,6 +572,8 @@ int serveHall(const HallOptions& options, const std::string& program) {
                      terminalText(port < 0 ? options.listen : options.metricsListen).c_str());
         return 69;
     }
+    widenBacklog(port);
+    widenBacklog(metricsPort);
     logLine("glimmerquake-hall " GQ_VERSION ": the table on http://" + shownAddress(options.listen, port) +
             "/, metrics on http://" + shownAddress(options.metricsListen, metricsPort) + "/metrics, " +
             std::to_string(verifiers) + " verifiers, " +

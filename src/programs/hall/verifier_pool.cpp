@@ -32,6 +32,11 @@ constexpr bool limitAddressSpace = false;
 #else
 constexpr bool limitAddressSpace = true;
 #endif
+#if defined(GQ_ADDRESS_SANITIZER) || !defined(__OPTIMIZE__)
+constexpr int cpuStretch = 20;
+#else
+constexpr int cpuStretch = 1;
+#endif
 
 // A child that is stuck without using CPU (it should never be) is ended after this long.
 constexpr int childWallMs = 30'000;
@@ -101,8 +106,9 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-VerifierPool::VerifierPool(std::string program, int running, int waiting)
-    : program_(std::move(program)), running_(running < 1 ? 1 : running), waitingAllowed_(waiting) {}
+VerifierPool::VerifierPool(std::string program, int running, int waiting, int cpuSeconds)
+    : program_(std::move(program)), cpuSeconds_(cpuSeconds > 0 ? cpuSeconds : verifyCpuSeconds * cpuStretch),
+      running_(running < 1 ? 1 : running), waitingAllowed_(waiting) {}
 
 int VerifierPool::queueLength() const {
     const std::lock_guard lock(mutex_);
@@ -148,7 +154,7 @@ Check VerifierPool::runChild(std::string_view replay) const {
         ::dup2(input[0], 0);
         ::dup2(output[1], 1);
         ::close_range(3, ~0U, 0);
-        const rlimit cpu{verifyCpuSeconds, verifyCpuSeconds + 1};
+        const rlimit cpu{static_cast<rlim_t>(cpuSeconds_), static_cast<rlim_t>(cpuSeconds_) + 1};
         const rlimit memory{verifyMemoryBytes, verifyMemoryBytes};
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
@@ -172,7 +178,7 @@ Check VerifierPool::runChild(std::string_view replay) const {
     ::close(input[1]);
     std::string answer;
     bool overstayed = true;
-    const auto deadline = start + std::chrono::milliseconds(childWallMs);
+    const auto deadline = start + std::chrono::milliseconds(childWallMs) + std::chrono::seconds(cpuSeconds_);
     char buffer[4096];
     while (answer.size() < mostAnswerBytes) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -210,7 +216,9 @@ Check VerifierPool::runChild(std::string_view replay) const {
     }
     // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        return {Check::Outcome::judged, tooCostly("the check took more than 5 s of CPU time"), seconds};
+        Judgement judgement = tooCostly("");
+        judgement.reason = "the check took more than " + std::to_string(cpuSeconds_) + " s of CPU time";
+        return {Check::Outcome::judged, std::move(judgement), seconds};
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         if (std::optional<Judgement> judgement = judgementFromLine(answer)) {

@@ -23,8 +23,10 @@ struct Check {
 
 class VerifierPool {
   public:
-    // program: the hall's own executable; running: children at once; waiting: checks that may wait for one.
-    VerifierPool(std::string program, int running, int waiting);
+    // program: the hall's own executable; running: children at once; waiting: checks that may wait for one;
+    // cpuSeconds: each child's limit (0: verifyCpuSeconds, stretched in a build without optimization or
+    // with AddressSanitizer, whose game runs many times slower).
+    VerifierPool(std::string program, int running, int waiting, int cpuSeconds = 0);
 
     Check check(std::string_view replay);
     // Checks running and waiting now.
@@ -34,6 +36,7 @@ class VerifierPool {
     Check runChild(std::string_view replay) const;
 
     std::string program_;
+    int cpuSeconds_;
     int running_;
     int waitingAllowed_;
     mutable std::mutex mutex_;
