@@ -273,6 +273,20 @@ class HallTest(unittest.TestCase):
         self.assertEqual(hall.post(variant(win, 44), token(2))[0], 429)
         self.assertEqual(hall.post(b"", None)[0], 429)
 
+    def test_only_a_trusted_proxy_names_the_client(self):
+        win = replay("win.replay")
+        limits = ["--rate-per-token", "0", "--rate-per-address", "1"]
+
+        def post(hall, number, client):
+            headers = {"Authorization": "Bearer " + token(number), "X-Forwarded-For": "203.0.113.9, " + client}
+            return hall.request("POST", "/api/v1/entries", variant(win, 45 + number), headers)[0]
+
+        behind = self.hall(extra=limits + ["--trusted-proxy", "127.0.0.1"])
+        self.assertEqual([post(behind, 0, "192.0.2.1"), post(behind, 1, "192.0.2.1"), post(behind, 2, "192.0.2.2")],
+                         [201, 429, 201])
+        direct = self.hall(extra=limits + ["--trusted-proxy", "192.0.2.200"])
+        self.assertEqual([post(direct, 0, "192.0.2.1"), post(direct, 1, "192.0.2.2")], [201, 429])
+
     def test_health_and_metrics(self):
         hall = self.hall()
         self.assertEqual(hall.post(variant(replay("win.replay"), 50), token(1))[0], 201)
