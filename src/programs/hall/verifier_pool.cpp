@@ -158,6 +158,9 @@ Check VerifierPool::runChild(std::string_view replay) const {
         const rlimit memory{verifyMemoryBytes, verifyMemoryBytes};
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        // Its pipes and the loader's files one at a time: a check opens nothing else, no socket either.
+        const rlimit fewFiles{16, 16};
+        ::setrlimit(RLIMIT_NOFILE, &fewFiles);
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (limitAddressSpace) {
             ::setrlimit(RLIMIT_AS, &memory);
