@@ -31,7 +31,7 @@ const char* verdictOf(const Judgement& judgement) { return verdictName(judgement
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GLIMMERQUAKE_HALL\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GLIMMERQUAKE_HALL_VERIFIER\n", argv[0]);
         return 64;
     }
     const std::optional<std::string> win = recordWin({});

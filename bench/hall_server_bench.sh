@@ -6,5 +6,5 @@ if [ ! -x "$build/glimmerquake-hall" ]; then
   echo "no glimmerquake-hall in $build: configured without the hall"
   exit 0
 fi
-"$build/bench/hall_bench" "$build/glimmerquake-hall"
+"$build/bench/hall_bench" "$build/glimmerquake-hall-verifier"
 python3 "$(dirname "$0")/hall_server_bench.py" "$build"

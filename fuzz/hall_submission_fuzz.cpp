@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
-#include "programs/hall/verifier_pool.h"
+#include "programs/hall/verifier_child.h"
 #include "programs/hall/verify.h"
 
 namespace {

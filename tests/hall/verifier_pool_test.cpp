@@ -1,5 +1,5 @@
-// The hall's verifiers (programs/hall/verifier_pool.h): the hall's own program judges in a child as this
-// process would; a child that fails is no judgement, one that spins is stopped by its CPU limit, and a check
+// The hall's verifiers (programs/hall/verifier_pool.h): the verifier's program (and the hall's own, given
+// --verify-child) judges in a child as this process would; a child that fails is no judgement, one that spins is stopped by its CPU limit, and a check
 // past the queue is turned away.
 #include <gtest/gtest.h>
 
@@ -28,8 +28,17 @@ const std::string& flownWin() {
     return bytes;
 }
 
-TEST(HallVerifierPoolTest, TheHallsOwnProgramJudgesAsThisProcessDoes) {
-    VerifierPool pool(GQ_HALL_PROGRAM, 2, 2);
+void judgesAsThisProcessDoes(const char* program);
+
+TEST(HallVerifierPoolTest, TheVerifiersProgramJudgesAsThisProcessDoes) {
+    for (const char* program : {GQ_HALL_VERIFIER, GQ_HALL_PROGRAM}) {
+        SCOPED_TRACE(program);
+        judgesAsThisProcessDoes(program);
+    }
+}
+
+void judgesAsThisProcessDoes(const char* program) {
+    VerifierPool pool(program, 2, 2);
     const Check check = pool.check(flownWin());
     ASSERT_EQ(check.outcome, Check::Outcome::judged);
     const Judgement here = judgeReplay(flownWin());

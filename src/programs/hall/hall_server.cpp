@@ -551,7 +551,9 @@ int serveHall(const HallOptions& options, const std::string& program) {
     }
     const int verifiers = options.verifiers > 0 ? options.verifiers
                                                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    VerifierPool pool(program, verifiers, verifiers * 4);
+    // The small verifier's program beside the hall's, else the hall's own.
+    const std::filesystem::path beside = std::filesystem::path(program).parent_path() / "glimmerquake-hall-verifier";
+    VerifierPool pool(std::filesystem::exists(beside) ? beside.string() : program, verifiers, verifiers * 4);
     Hall hall(options, *store, pool);
 
     httplib::Server server;

@@ -11,7 +11,7 @@
 #include "programs/hall/hall_server.h"
 #include "programs/hall/sqlite_store.h"
 #include "programs/hall/terminal_text.h"
-#include "programs/hall/verifier_pool.h"
+#include "programs/hall/verifier_child.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The hall's verifiers (see verifier_pool.h). A child is the program executed afresh rather than a fork of
+// The hall's verifiers (see verifier_pool.h). A child is a program executed afresh rather than a fork of
 // the serving process: a fork of a process with threads may hold another thread's lock for ever, and a fresh
 // program starts with the game's state as a program starts.
 #include "programs/hall/verifier_pool.h"
@@ -42,43 +42,7 @@ constexpr int cpuStretch = 1;
 constexpr int childWallMs = 30'000;
 constexpr std::size_t mostAnswerBytes = 64 * 1024;
 
-nlohmann::json judgementJson(const Judgement& judgement) {
-    return {{"verdict", verdictName(judgement.verdict)},
-            {"reason", judgement.reason},
-            {"identity", judgement.identity},
-            {"played", judgement.played},
-            {"name", judgement.facts.name},
-            {"level", judgement.facts.level},
-            {"speed", judgement.facts.speed},
-            {"fuel", judgement.facts.fuel},
-            {"flights", judgement.facts.flights},
-            {"version", judgement.facts.version}};
-}
-
 } // namespace
-
-std::optional<Judgement> judgementFromLine(const std::string& text) {
-    try {
-        const nlohmann::json json = nlohmann::json::parse(text);
-        Judgement judgement;
-        if (!verdictNamed(json.at("verdict").get<std::string>(), judgement.verdict)) {
-            return std::nullopt;
-        }
-        judgement.reason = json.at("reason").get<std::string>();
-        judgement.identity = json.at("identity").get<std::string>();
-        judgement.played = json.at("played").get<bool>();
-        judgement.facts = {json.at("name").get<std::string>(), json.at("level").get<int>(),
-                           json.at("speed").get<int>(),        json.at("fuel").get<int>(),
-                           json.at("flights").get<int>(),      json.at("version").get<std::string>()};
-        return judgement;
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
-}
-
-std::string judgementLine(const Judgement& judgement) {
-    return judgementJson(judgement).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
 
 namespace {
 
@@ -147,6 +111,7 @@ Check VerifierPool::runChild(std::string_view replay) const {
         ::close(input[1]);
         return {Check::Outcome::verifierFailed, {}, 0};
     }
+    // The hall's own program checks too when given --verify-child; the verifier's program ignores it.
     const char* const arguments[] = {program_.c_str(), "--verify-child", nullptr};
     const pid_t child = ::fork();
     if (child == 0) {
@@ -231,23 +196,3 @@ Check VerifierPool::runChild(std::string_view replay) const {
     return {Check::Outcome::verifierFailed, {}, seconds};
 }
 
-int runVerifierChild() {
-    std::string replay;
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(0, buffer, sizeof buffer)) != 0;) {
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return 74;
-        }
-        replay.append(buffer, static_cast<std::size_t>(got));
-    }
-    Judgement judgement;
-    try {
-        judgement = judgeReplay(replay);
-    } catch (const std::bad_alloc&) {
-        judgement = tooCostly("the check needed more than 512 MiB of memory");
-    }
-    return writeAll(1, judgementLine(judgement)) ? 0 : 74;
-}

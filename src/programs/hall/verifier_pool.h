@@ -1,4 +1,4 @@
-// The hall's verifiers: each replay judged by a child process of its own (the hall's program again, with
+// The hall's verifiers: each replay judged by a child process of its own (glimmerquake-hall-verifier, with
 // no network and nothing open but its pipes), held to 5 s of CPU and 512 MiB, a set number at once.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "programs/hall/verifier_child.h"
 #include "programs/hall/verify.h"
 
 inline constexpr int verifyCpuSeconds = 5;
@@ -45,10 +46,3 @@ class VerifierPool {
     int waiting_ = 0;
 };
 
-// A judgement as the child's one line of JSON, and back (nothing for a line that is none of the child's).
-std::string judgementLine(const Judgement& judgement);
-std::optional<Judgement> judgementFromLine(const std::string& line);
-
-// The child's side: the replay from standard input, its judgement as one JSON line on standard output.
-// The exit code.
-int runVerifierChild();
