@@ -113,18 +113,19 @@ Check VerifierPool::runChild(std::string_view replay) const {
     }
     // The hall's own program checks too when given --verify-child; the verifier's program ignores it.
     const char* const arguments[] = {program_.c_str(), "--verify-child", nullptr};
-    const pid_t child = ::fork();
+    const rlimit cpu{static_cast<rlim_t>(cpuSeconds_), static_cast<rlim_t>(cpuSeconds_) + 1};
+    const rlimit memory{verifyMemoryBytes, verifyMemoryBytes};
+    const rlimit noCore{0, 0};
+    // Its pipes and the loader's files one at a time: a check opens nothing else, no socket either.
+    const rlimit fewFiles{16, 16};
+    // vfork: until it executes the verifier the child runs in the hall's memory, so that starting one copies
+    // none of the hall's page tables; it makes only system calls on values made above, writing nothing.
+    const pid_t child = ::vfork();
     if (child == 0) {
-        // Only async-signal-safe calls until the program is executed.
         ::dup2(input[0], 0);
         ::dup2(output[1], 1);
         ::close_range(3, ~0U, 0);
-        const rlimit cpu{static_cast<rlim_t>(cpuSeconds_), static_cast<rlim_t>(cpuSeconds_) + 1};
-        const rlimit memory{verifyMemoryBytes, verifyMemoryBytes};
-        const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        // Its pipes and the loader's files one at a time: a check opens nothing else, no socket either.
-        const rlimit fewFiles{16, 16};
         ::setrlimit(RLIMIT_NOFILE, &fewFiles);
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (limitAddressSpace) {
