@@ -7,8 +7,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 100000
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8015
+HALL_LISTEN ?= 127.0.0.1:8016
 
-.PHONY: page-icons web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
+.PHONY: hall deps-hall page-icons web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -27,6 +28,15 @@ web: deps-web
 web-serve: web
 	@echo "Glimmerquake: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The hall of fame on this machine: the page and glimmerquake-hall built, serving the table and the game on
+# http://$(HALL_LISTEN)/ with its entries in hall.sqlite in the working folder.
+hall: deps-hall web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGQ_HALL=ON \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DGQ_BUILD_TESTS=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target glimmerquake-hall
+	@echo "Glimmerquake hall of fame: http://$(HALL_LISTEN)/ (Ctrl+C stops the server)"
+	./$(BUILD)/glimmerquake-hall --listen $(HALL_LISTEN) --database sqlite:hall.sqlite --site $(abspath $(WEB_BUILD))/site
 
 # The game and machine tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -79,6 +89,9 @@ deps:
 
 deps-web:
 	bash tools/install-deps.sh web
+
+deps-hall:
+	bash tools/install-deps.sh hall
 
 deps-game:
 	bash tools/install-deps.sh game

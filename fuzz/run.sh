@@ -17,7 +17,8 @@ mkdir -p "$failures"
 # replay of a few dozen lines.
 # Record inputs may be that long from the start, or mutations would cut every seed file short.
 declare -A options=([records_fuzz]="-max_len=7400 -len_control=0" [code_page_fuzz]="-max_len=1024"
-                    [speed_answer_fuzz]="-max_len=64" [replay_fuzz]="-max_len=4096")
+                    [speed_answer_fuzz]="-max_len=64" [replay_fuzz]="-max_len=4096"
+                    [hall_submission_fuzz]="-max_len=4096")
 
 # The game flushes the record file to the disk at every close, which costs more than the rest of a run:
 # the targets' scratch folders go to a memory file system where the machine has one. A target that fails
@@ -29,7 +30,10 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/tmp"
 
 status=0
-for target in records_fuzz code_page_fuzz speed_answer_fuzz replay_fuzz; do
+targets=(records_fuzz code_page_fuzz speed_answer_fuzz replay_fuzz)
+# Built where the hall is.
+[ -x "$build/fuzz/hall_submission_fuzz" ] && targets+=(hall_submission_fuzz)
+for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   cp "$here/corpus/$target"/* "$scratch/$target/"
   log="$scratch/$target.log"

@@ -4,6 +4,8 @@
 #   install-deps.sh game      what building and playing the game needs
 #   install-deps.sh package   that, and what building the Debian package needs (`make package`)
 #   install-deps.sh web       what building the browser's page needs: emscripten, node and npm
+#   install-deps.sh hall      what building glimmerquake-hall, the hall of fame's server, and its tests and
+#                             benchmarks need (PostgreSQL 15 for the tests, wrk for the benchmarks)
 #   install-deps.sh test      all that, and what the tests, the benchmarks and the package checks need
 #                             (the page's tests run in Debian's chromium)
 set -euo pipefail
@@ -14,6 +16,8 @@ test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xaut
                desktop-file-utils appstream man-db groff-base lintian
                clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3 time)
 web_packages=(emscripten nodejs cmake make python3)
+hall_packages=(cmake g++ make pkg-config libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsqlite3-dev
+               libpqxx-dev postgresql-15 wrk python3)
 # A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
 command -v npm >/dev/null || web_packages+=(npm)
 
@@ -21,8 +25,10 @@ case "${1:-test}" in
   game) packages=("${game_packages[@]}") ;;
   package) packages=("${game_packages[@]}" "${package_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
-  test) packages=("${game_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 game|package|web|test" >&2; exit 64 ;;
+  hall) packages=("${hall_packages[@]}") ;;
+  test) packages=("${game_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${hall_packages[@]}"
+                  "${test_packages[@]}") ;;
+  *) echo "usage: $0 game|package|web|hall|test" >&2; exit 64 ;;
 esac
 
 missing=()

@@ -5,23 +5,11 @@
 #include "game/flight/play_field.h"
 #include "game/flight/tunes.h"
 #include "game/flow/game_run.h"
+#include "game/flow/program.h"
 #include "game/records/record_table.h"
 #include "game/screens/graphics_start.h"
 #include "game/screens/starfield.h"
 #include "game/state.h"
 
-// Every value the game carries from one step to the next, back to what it is when the program starts:
-// the set-up answers, the run flags, the craft, the screens' once-only flags, the record table.
-inline void resetGameState() {
-    GameSettings = {};
-    quitRequested = false;
-    missionSucceeded = false;
-    replayingRun = false;
-    playStartTime = {0, 0, 0};
-    FlightState = {};
-    topBorderRestored = false;
-    tunePlayed = false;
-    starsDrawn = false;
-    graphicsUnitCode.clear();
-    RecordTable = {};
-}
+// Every value the game carries from one step to the next, back to what it is when the program starts.
+inline void resetGameState() { resetProgramState(); }

@@ -29,8 +29,10 @@ void actOnFlightKey(uint8_t key) {
         applyThrust(static_cast<int16_t>(key - '0'));
     } else if (key == 'A') {
         FlightState.craftY = groundLine;
+        reportHiddenKey();
     } else if (key == 'C') {
         FlightState.craftY = groundLine + 1;
+        reportHiddenKey();
     } else if (key == 'q') {
         quitRequested = true;
     }

@@ -3,6 +3,7 @@
 
 namespace {
 void (*flightListener)(const FlightReport&) = nullptr;
+void (*hiddenKeyListener)() = nullptr;
 } // namespace
 
 void onFlightEnded(void (*listener)(const FlightReport&)) { flightListener = listener; }
@@ -10,5 +11,13 @@ void onFlightEnded(void (*listener)(const FlightReport&)) { flightListener = lis
 void reportFlightEnd(const FlightReport& report) {
     if (flightListener != nullptr) {
         flightListener(report);
+    }
+}
+
+void onHiddenKeyActed(void (*listener)()) { hiddenKeyListener = listener; }
+
+void reportHiddenKey() {
+    if (hiddenKeyListener != nullptr) {
+        hiddenKeyListener();
     }
 }

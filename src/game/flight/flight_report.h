@@ -14,3 +14,9 @@ struct FlightReport {
 // The listener, or nullptr for none.
 void onFlightEnded(void (*listener)(const FlightReport&));
 void reportFlightEnd(const FlightReport& report);
+
+// The hidden keys A and C put the craft on the ground at once, landed or crashed: a tester's short cut
+// that a fair run never needs. Told each time the flight loop acts on one, so that whoever judges a
+// replay can tell such a run from a flown one; the listener, or nullptr for none.
+void onHiddenKeyActed(void (*listener)());
+void reportHiddenKey();

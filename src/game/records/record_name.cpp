@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t nameLengthKept = 12;
 
+void (*replayedNameHeard)(const std::string& name) = nullptr;
+
 void askName() {
     consoleWriteLine();
     consoleWrite(" Please type in your name: ");
@@ -48,8 +50,13 @@ void enterRecordNameUnasked(RecordStepState& steps, int16_t entrySpeed, char ent
 void enterReplayedName() {
     askName();
     const std::string typed = readName();
+    if (replayedNameHeard != nullptr) {
+        replayedNameHeard(typed);
+    }
     consoleWriteLine();
     consoleWrite(" The name typed was ");
     consoleWritePcText(typed);
     consoleWriteLine("; a replay records nothing.");
 }
+
+void onReplayedName(void (*heard)(const std::string& name)) { replayedNameHeard = heard; }

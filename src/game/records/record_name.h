@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/records/record_table.h"
 
@@ -20,3 +21,6 @@ void enterRecordNameUnasked(RecordStepState& steps, int16_t entrySpeed, char ent
 
 // The name step of a replay: the name prompt and the name as it was typed, and nothing written.
 void enterReplayedName();
+// Who hears the name a replay's name step read (a server that ranks replays lists the entry under it):
+// the name as the record table would keep it, code page 437 bytes. Nothing hears it when none is set.
+void onReplayedName(void (*heard)(const std::string& name));

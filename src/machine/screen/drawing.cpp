@@ -2,7 +2,9 @@
 #include "machine/screen/drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <string>
 
 #include "machine/backend/backend.h"
 #include "machine/screen/font.h"
@@ -11,6 +13,23 @@
 namespace {
 
 DrawingState drawing;
+
+// Moves with every pixel that a drawing call changed and every screen replaced at once: while it stands
+// still, so do the pixels.
+uint64_t screenVersion = 1;
+
+// The last texts drawn, each with the screen's version right after it was drawn.
+struct DrawnText {
+    int16_t x = 0;
+    int16_t y = 0;
+    TextDirection direction = TextDirection::horizontal;
+    int size = 0;
+    uint8_t color = 0;
+    std::string text;
+    uint64_t version = 0;
+};
+std::array<DrawnText, 8> recentTexts;
+std::size_t nextRecent = 0;
 
 void plot(int x, int y, uint8_t color) {
     if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) {
@@ -22,14 +41,34 @@ void plot(int x, int y, uint8_t color) {
         pixel = color;
         screen.changed = true;
         ++screen.revision;
+        ++screenVersion;
     }
 }
 
+// The same pixels, changes and count of changes as plotting each pixel of the block, with the block clipped
+// to the screen once: the title menu draws its texts over themselves at every key test, and a replay's
+// check spends most of its time here.
 void fillBlock(int left, int top, int size, uint8_t color) {
-    for (int dy = 0; dy < size; ++dy) {
-        for (int dx = 0; dx < size; ++dx) {
-            plot(left + dx, top + dy, color);
+    const int fromX = std::max(left, 0);
+    const int toX = std::min(left + size, screenWidth);
+    const int fromY = std::max(top, 0);
+    const int toY = std::min(top + size, screenHeight);
+    if (fromX >= toX || fromY >= toY) {
+        return;
+    }
+    Framebuffer& screen = framebuffer();
+    uint64_t changes = 0;
+    for (int y = fromY; y < toY; ++y) {
+        uint8_t* row = screen.pixels.data() + static_cast<std::size_t>(y) * screenWidth;
+        for (int x = fromX; x < toX; ++x) {
+            changes += row[x] != color ? 1 : 0;
+            row[x] = color;
         }
+    }
+    if (changes > 0) {
+        screen.changed = true;
+        screen.revision += changes;
+        screenVersion += changes;
     }
 }
 
@@ -78,7 +117,10 @@ void resetScreenState() {
     drawing = DrawingState{};
     framebuffer().pixels.fill(0);
     framebuffer().changed = false;
+    screenReplaced();
 }
+
+void screenReplaced() { ++screenVersion; }
 
 DrawingState& drawingState() { return drawing; }
 
@@ -119,12 +161,31 @@ void setTextStyle(TextDirection direction, uint16_t size) {
     drawing.textSize = std::clamp<int>(size, 1, 10);
 }
 
+// The title menu draws its texts over themselves at every key test, and a replay's check spends most of
+// its time there: a text drawn again in the same place, style and colour onto pixels unchanged since it was
+// drawn changes no pixel, so it is not drawn again (the screen, its changed flag and its revision stay as
+// drawing it would leave them).
 void drawText(int16_t x, int16_t y, std::string_view text) {
+    for (const DrawnText& drawn : recentTexts) {
+        if (drawn.version == screenVersion && drawn.x == x && drawn.y == y && drawn.direction == drawing.direction &&
+            drawn.size == drawing.textSize && drawn.color == drawing.color && drawn.text == text) {
+            return;
+        }
+    }
     if (drawing.direction == TextDirection::horizontal) {
         drawHorizontal(x, y, text);
     } else {
         drawVertical(x, y, text);
     }
+    DrawnText& drawn = recentTexts[nextRecent];
+    nextRecent = (nextRecent + 1) % recentTexts.size();
+    drawn.x = x;
+    drawn.y = y;
+    drawn.direction = drawing.direction;
+    drawn.size = drawing.textSize;
+    drawn.color = drawing.color;
+    drawn.text.assign(text);
+    drawn.version = screenVersion;
 }
 
 void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -55,3 +55,7 @@ DrawingState& drawingState();
 bool graphicsIsOpen();
 // A black framebuffer, white size-1 horizontal text on black, graphics closed (installBackend).
 void resetScreenState();
+// Said by whatever writes the framebuffer's pixels other than through the drawing calls (a saved screen put
+// back, a screen filled at once): a text drawn again onto pixels unchanged since it was drawn is skipped,
+// and only the drawing calls and this tell that pixels changed.
+void screenReplaced();

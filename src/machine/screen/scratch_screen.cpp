@@ -13,6 +13,7 @@ ScratchScreen::ScratchScreen()
     : saved_(std::make_unique<SavedScreen>(SavedScreen{framebuffer(), drawingState()})) {
     Framebuffer& screen = framebuffer();
     screen.pixels.fill(0);
+    screenReplaced();
     DrawingState& style = drawingState();
     const bool graphicsOpen = style.graphicsOpen;
     style = DrawingState{};
@@ -21,5 +22,6 @@ ScratchScreen::ScratchScreen()
 
 ScratchScreen::~ScratchScreen() {
     framebuffer() = saved_->screen;
+    screenReplaced();
     drawingState() = saved_->style;
 }
