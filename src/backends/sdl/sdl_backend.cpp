@@ -238,11 +238,15 @@ bool SdlBackend::keyWaiting() {
     }
     const PacingStep step = pacing_.keyTestStep(window_.timing(), monotonicNs());
     take(step);
+    if (step.action == PacingAction::waitForEvents) {
+        gameTime_.waitedForPlayer();
+    }
     return !keys_.empty();
 }
 
 uint8_t SdlBackend::readKey() {
     endIfTold();
+    gameTime_.waitedForPlayer();
     if (!window_.isOpen()) {
         return keys_.empty() ? readTerminalKey() : keys_.pop();
     }
@@ -304,7 +308,9 @@ void SdlBackend::take(const PacingStep& step) {
 }
 
 void SdlBackend::pauseMs(uint16_t ms) {
-    pacing_.pauseStarts(monotonicNs(), static_cast<int64_t>(ms) * FramePacing::nsPerMs);
+    const int64_t startNs = gameTime_.at(monotonicNs());
+    const int64_t lengthNs = static_cast<int64_t>(ms) * FramePacing::nsPerMs;
+    pacing_.pauseStarts(startNs, lengthNs);
     for (;;) {
         endIfTold();
         const PacingStep step = pacing_.duringPause(window_.timing(), window_.isOpen(), monotonicNs());
@@ -314,13 +320,22 @@ void SdlBackend::pauseMs(uint16_t ms) {
         take(step);
     }
     pacing_.pauseEnds();
+    gameTime_.pauseEnded(startNs + lengthNs, monotonicNs());
 }
 
 // ---- Speaker, clock, console ----
 
-void SdlBackend::toneOn(uint16_t hz) { speaker_.toneOn(hz); }
+void SdlBackend::toneOn(uint16_t hz) {
+    const int64_t now = monotonicNs();
+    speaker_.toneOn(hz, gameTime_.at(now));
+    gameTime_.backEndTook(monotonicNs() - now);
+}
 
-void SdlBackend::toneOff() { speaker_.toneOff(); }
+void SdlBackend::toneOff() {
+    const int64_t now = monotonicNs();
+    speaker_.toneOff(gameTime_.at(now));
+    gameTime_.backEndTook(monotonicNs() - now);
+}
 
 CalendarDate SdlBackend::dateNow() { return localDate(); }
 
@@ -351,6 +366,7 @@ bool SdlBackend::consoleClear() {
 std::optional<std::string> SdlBackend::consoleReadLine() {
     endIfTold();
     std::optional<std::string> line = console_.readLine();
+    gameTime_.waitedForPlayer();
     if (!line && console_.readsTerminal() && endingSignalWithin(hangUpWaitMs)) {
         endIfTold();
     }

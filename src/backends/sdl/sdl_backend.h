@@ -9,6 +9,7 @@
 #include "backends/sdl/sdl_window.h"
 #include "host/input/key_queue.h"
 #include "host/pacing/frame_pacing.h"
+#include "host/pacing/game_time.h"
 #include "host/posix/posix_record_storage.h"
 #include "host/posix/terminal_console.h"
 #include "machine/backend/backend.h"
@@ -73,6 +74,8 @@ class SdlBackend final : public Backend {
     bool endTold_ = false;
 
     SdlWindow window_;
+    // The pauses and the speaker's changes count on it.
+    GameTime gameTime_;
     SdlSpeaker speaker_;
     SdlGamepads gamepads_;
     TerminalConsole console_;

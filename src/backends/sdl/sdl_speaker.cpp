@@ -18,13 +18,31 @@ constexpr uint32_t soundingBit = 1u << 16;
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(std::atomic<int64_t>::is_always_lock_free);
 
-SdlSpeaker::SdlSpeaker(int64_t closeAfterNs) : closeAfterNs_(closeAfterNs), wave_(sampleRate) {}
+namespace {
+
+// Changes this much older than the device's opening were made while it could not open: their tones are
+// over.
+constexpr int64_t staleNs = 1'000'000'000;
+
+constexpr int fadeSamples = (SquareWave::rampMicroseconds * SdlSpeaker::sampleRate + 999'999) / 1'000'000;
+
+} // namespace
+
+SdlSpeaker::SdlSpeaker(int64_t closeAfterNs)
+    : closeAfterNs_(closeAfterNs), placement_(sampleRate, latencySamples, fadeSamples), wave_(sampleRate) {}
 
 SdlSpeaker::~SdlSpeaker() { close(); }
 
-void SdlSpeaker::toneOn(uint16_t hz) {
-    note_.store(soundingBit | hz);
-    noteChangedNs_.store(monotonicNs());
+void SdlSpeaker::change(const ToneChange& change) {
+    note_.store((change.on ? soundingBit : 0) | change.hz);
+    noteChangedNs_.store(change.atNs);
+    if (!changes_.push(change)) {
+        changeLost_.store(true);
+    }
+}
+
+void SdlSpeaker::toneOn(uint16_t hz, int64_t atNs) {
+    change(ToneChange{atNs, hz, true});
     // The keeper, about to close the device, looks at the note once more after it has marked the device
     // closed: either it sees this tone and keeps the device, or this sees the mark and asks for the
     // device again.
@@ -48,10 +66,9 @@ void SdlSpeaker::toneOn(uint16_t hz) {
     wake_.notify_one();
 }
 
-void SdlSpeaker::toneOff() {
+void SdlSpeaker::toneOff(int64_t atNs) {
     // The frequency stays so that the tone fades out on its own note.
-    note_.store(note_.load() & ~soundingBit);
-    noteChangedNs_.store(monotonicNs());
+    change(ToneChange{atNs, static_cast<uint16_t>(note_.load() & 0xFFFF), false});
 }
 
 void SdlSpeaker::close() {
@@ -111,6 +128,8 @@ void SdlSpeaker::keep() {
 }
 
 bool SdlSpeaker::openDevice() {
+    // No callback runs while the device is closed, so the keeper may take the queue's stale changes.
+    placement_.restart(changes_, monotonicNs() - staleNs);
     const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
     const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -147,13 +166,23 @@ void SdlSpeaker::closeDevice() {
 
 void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
     auto& self = *static_cast<SdlSpeaker*>(speaker);
-    const uint32_t note = self.note_.load(std::memory_order_relaxed);
     const std::span<uint16_t> samples(reinterpret_cast<uint16_t*>(stream),
                                       static_cast<std::size_t>(length) / sizeof(uint16_t));
-    const bool sounding = (note & soundingBit) != 0;
-    if (sounding && !self.wasSounding_) {
-        self.toneStartNs_.store(monotonicNs(), std::memory_order_relaxed);
+    const int64_t now = monotonicNs();
+    bool started = false;
+    bool sounding = self.placement_.sounding();
+    self.placement_.place(now, static_cast<int>(samples.size()), self.changes_, [&](const ToneSpan& span) {
+        started = started || (span.on && !sounding);
+        sounding = span.on;
+        self.wave_.render(samples.subspan(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.count)),
+                          span.hz, span.on);
+    });
+    if (started) {
+        self.toneStartNs_.store(now, std::memory_order_relaxed);
     }
-    self.wasSounding_ = sounding;
-    self.wave_.render(samples, static_cast<uint16_t>(note & 0xFFFF), sounding);
+    ToneChange next;
+    if (!self.changes_.peek(next) && self.changeLost_.exchange(false)) {
+        const uint32_t note = self.note_.load();
+        self.placement_.settle(static_cast<uint16_t>(note & 0xFFFF), (note & soundingBit) != 0);
+    }
 }
