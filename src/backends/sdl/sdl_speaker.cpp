@@ -1,6 +1,7 @@
 // The speaker on an SDL audio device (see sdl_speaker.h).
 #include "backends/sdl/sdl_speaker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <system_error>
@@ -23,6 +24,9 @@ namespace {
 // Changes this much older than the device's opening were made while it could not open: their tones are
 // over.
 constexpr int64_t staleNs = 1'000'000'000;
+
+// How often the keeper looks again at a device that is still playing changes the clock has passed.
+constexpr int64_t playOutCheckNs = 100'000'000;
 
 constexpr int fadeSamples = (SquareWave::rampMicroseconds * SdlSpeaker::sampleRate + 999'999) / 1'000'000;
 
@@ -84,7 +88,8 @@ void SdlSpeaker::close() {
 }
 
 bool SdlSpeaker::quietLongEnough(int64_t nowNs) const {
-    return (note_.load() & soundingBit) == 0 && nowNs - noteChangedNs_.load() >= closeAfterNs_;
+    return (note_.load() & soundingBit) == 0 && nowNs - noteChangedNs_.load() >= closeAfterNs_ &&
+           playedOut_.load();
 }
 
 void SdlSpeaker::keep() {
@@ -107,7 +112,9 @@ void SdlSpeaker::keep() {
         const int64_t now = monotonicNs();
         if (!quietLongEnough(now)) {
             const int64_t quietFor = (note_.load() & soundingBit) != 0 ? 0 : now - noteChangedNs_.load();
-            wake_.wait_for(hold, std::chrono::nanoseconds(closeAfterNs_ - quietFor));
+            // A device behind the clock may still have the last tones to play: it is looked at again a
+            // little later.
+            wake_.wait_for(hold, std::chrono::nanoseconds(std::max(closeAfterNs_ - quietFor, playOutCheckNs)));
             continue;
         }
         deviceOpen_.store(false);
@@ -181,8 +188,10 @@ void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
         self.toneStartNs_.store(now, std::memory_order_relaxed);
     }
     ToneChange next;
-    if (!self.changes_.peek(next) && self.changeLost_.exchange(false)) {
+    const bool drained = !self.changes_.peek(next);
+    if (drained && self.changeLost_.exchange(false)) {
         const uint32_t note = self.note_.load();
         self.placement_.settle(static_cast<uint16_t>(note & 0xFFFF), (note & soundingBit) != 0);
     }
+    self.playedOut_.store(drained && !self.placement_.sounding());
 }

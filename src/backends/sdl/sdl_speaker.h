@@ -56,7 +56,7 @@ class SdlSpeaker {
     void change(const ToneChange& change);
     bool openDevice();
     void closeDevice();
-    // Nothing sounds and nothing has for closeAfterNs_.
+    // Nothing sounds and nothing has for closeAfterNs_, and the device has played it all.
     bool quietLongEnough(int64_t nowNs) const;
 
     const int64_t closeAfterNs_;
@@ -71,6 +71,9 @@ class SdlSpeaker {
     ToneQueue changes_;
     // A change the queue had no room for; the device's thread then plays the note as it is now.
     std::atomic<bool> changeLost_{false};
+    // The device's thread has played every change queued so far and ends on silence: only then may the
+    // device close (one behind the clock may still have seconds of tones to play).
+    std::atomic<bool> playedOut_{true};
     // The device's thread alone touches these (and the keeper while the device is closed).
     TonePlacement placement_;
     SquareWave wave_;
