@@ -25,7 +25,8 @@ struct Note {
 };
 
 // At speed 500: the crash tune's 400 Hz tones join into one.
-const std::vector<Note> crashTune = {{400, 1000}, {400, 1000}, {400, 1000}, {400, 1000}, {400, 1000}, {100, 3000}};
+const std::vector<Note> crashTune = {{400, 1000}, {400, 1000}, {400, 1000},
+                                     {400, 1000}, {400, 1000}, {100, 3000}};
 const std::vector<Note> landingTune = {{300, 625}, {500, 625}, {700, 625}, {300, 625}, {250, 625},
                                        {200, 625}, {300, 625}, {500, 625}, {700, 625}, {400, 625},
                                        {300, 625}, {250, 625}, {200, 1500}};
@@ -89,8 +90,8 @@ void play(const char* name, const std::vector<Note>& tune) {
     for (std::size_t i = 0; i < tones.size() && i < expected.size(); ++i) {
         const double off = tones[i].samples - expected[i].ms * 48.0;
         worst = std::max(worst, std::abs(off));
-        std::printf("  %5.0f Hz  %9.2f samples for %d ms (%+.2f samples, %+.3f %%)\n", tones[i].hz, tones[i].samples,
-                    expected[i].ms, off, 100.0 * off / (expected[i].ms * 48.0));
+        std::printf("  %5.0f Hz  %9.2f samples for %d ms (%+.2f samples, %+.3f %%)\n", tones[i].hz,
+                    tones[i].samples, expected[i].ms, off, 100.0 * off / (expected[i].ms * 48.0));
     }
     std::printf("  worst tone: %.2f samples from its time\n", worst);
 }

@@ -36,8 +36,8 @@ bool compareWithTune(const std::vector<Tone>& tones, int speedSetting) {
         // Worked in whole milliseconds, multiplying first, as the game pauses.
         const int expectedMs = i + 1 < tuneLength ? 5 * speedSetting / 4 : 3 * speedSetting;
         const bool good = near(tone.hz, tuneHz[i], frequencyTolerance) && lastsExactly(tone, expectedMs);
-        std::printf("   %d Hz, %d ms = %.0f samples%s\n", tuneHz[i], expectedMs, expectedMs * sampleRate / 1000.0,
-                    good ? "" : "   <-- WRONG");
+        std::printf("   %d Hz, %d ms = %.0f samples%s\n", tuneHz[i], expectedMs,
+                    expectedMs * sampleRate / 1000.0, good ? "" : "   <-- WRONG");
         right = right && good;
     }
     if (tones.size() != tuneLength) {

@@ -50,9 +50,10 @@ bool compareWithLog(const std::vector<Tone>& heard, const std::vector<LoggedTone
             continue;
         }
         const double loggedMs = static_cast<double>(logged[i].endMs - logged[i].startMs);
-        const bool good = near(tone.hz, logged[i].hz, frequencyTolerance) && lastsExactly(tone, loggedMs, slack);
-        std::printf("   %d Hz, %.0f ms = %.0f samples%s\n", logged[i].hz, loggedMs, loggedMs * sampleRate / 1000.0,
-                    good ? "" : "   <-- WRONG");
+        const bool good =
+            near(tone.hz, logged[i].hz, frequencyTolerance) && lastsExactly(tone, loggedMs, slack);
+        std::printf("   %d Hz, %.0f ms = %.0f samples%s\n", logged[i].hz, loggedMs,
+                    loggedMs * sampleRate / 1000.0, good ? "" : "   <-- WRONG");
         right = right && good;
     }
     if (heard.size() != logged.size()) {

@@ -114,7 +114,8 @@ void SdlSpeaker::keep() {
             const int64_t quietFor = (note_.load() & soundingBit) != 0 ? 0 : now - noteChangedNs_.load();
             // A device behind the clock may still have the last tones to play: it is looked at again a
             // little later.
-            wake_.wait_for(hold, std::chrono::nanoseconds(std::max(closeAfterNs_ - quietFor, playOutCheckNs)));
+            wake_.wait_for(hold,
+                           std::chrono::nanoseconds(std::max(closeAfterNs_ - quietFor, playOutCheckNs)));
             continue;
         }
         deviceOpen_.store(false);
@@ -181,8 +182,9 @@ void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
     self.placement_.place(now, static_cast<int>(samples.size()), self.changes_, [&](const ToneSpan& span) {
         started = started || (span.on && !sounding);
         sounding = span.on;
-        self.wave_.render(samples.subspan(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.count)),
-                          span.hz, span.on);
+        self.wave_.render(
+            samples.subspan(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.count)),
+            span.hz, span.on);
     });
     if (started) {
         self.toneStartNs_.store(now, std::memory_order_relaxed);

@@ -323,29 +323,54 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // When a change of tone made now sounds on the audio clock: its own time on the page's clock plus a
+  // fixed latency, 15 ms as on the desktop. While the speaker is silent the two clocks are tied anew; while
+  // a tone sounds the tie holds, so that each tone of a tune lasts its own time, not whatever the audio
+  // clock's steps (one audio callback each) made of it. A change that would fall before the audio clock's
+  // present sounds at once.
+  $gqToneClock__deps: ['$GQ'],
+  $gqToneClock: {
+    tie: null,
+    level: 0,       // the gain the last scheduled fade ends on
+    fadeEnds: 0,    // when it ends, on the audio clock
+    latency: 0.015,
+    fade: 0.0015,
+    at: function(starting) {
+      var pageNow = performance.now();
+      var audioNow = GQ.audio.currentTime;
+      var silent = gqToneClock.level === 0 && audioNow >= gqToneClock.fadeEnds;
+      if (gqToneClock.tie === null || (starting && silent)) {
+        gqToneClock.tie = {page: pageNow, audio: audioNow + gqToneClock.latency};
+      }
+      return Math.max(audioNow, gqToneClock.tie.audio + (pageNow - gqToneClock.tie.page) / 1000);
+    },
+    fadeTo: function(level, at) {
+      var gain = GQ.gain.gain;
+      gain.cancelScheduledValues(at);
+      gain.setValueAtTime(at >= gqToneClock.fadeEnds ? gqToneClock.level : gain.value, at);
+      gain.linearRampToValueAtTime(level, at + gqToneClock.fade);
+      gqToneClock.level = level;
+      gqToneClock.fadeEnds = at + gqToneClock.fade;
+    },
+  },
+
   // The speaker, faded in and out over 1.5 ms as on the desktop. Its AudioContext is made at the first
   // key after the player asked for sound (or, failing that, at the first tone), never without sound.
-  gq_tone_on__deps: ['$GQ'],
+  gq_tone_on__deps: ['$GQ', '$gqToneClock'],
   gq_tone_on: function(hz) {
     if (!GQ.audio) GQ.startAudio();
     clearTimeout(GQ.silenceTimer);
     if (GQ.audio.state === 'suspended') GQ.audio.resume();
-    var now = GQ.audio.currentTime;
+    var at = gqToneClock.at(true);
     GQ.logTone(hz);
-    GQ.oscillator.frequency.setValueAtTime(hz, now);
-    GQ.gain.gain.cancelScheduledValues(now);
-    GQ.gain.gain.setValueAtTime(GQ.gain.gain.value, now);
-    GQ.gain.gain.linearRampToValueAtTime(0.125, now + 0.0015);
-
+    GQ.oscillator.frequency.setValueAtTime(hz, at);
+    gqToneClock.fadeTo(0.125, at);
   },
 
-  gq_tone_off__deps: ['$GQ'],
+  gq_tone_off__deps: ['$GQ', '$gqToneClock'],
   gq_tone_off: function() {
     if (!GQ.audio) return;
-    var now = GQ.audio.currentTime;
-    GQ.gain.gain.cancelScheduledValues(now);
-    GQ.gain.gain.setValueAtTime(GQ.gain.gain.value, now);
-    GQ.gain.gain.linearRampToValueAtTime(0, now + 0.0015);
+    gqToneClock.fadeTo(0, gqToneClock.at(false));
     var last = GQ.tones[GQ.tones.length - 1];
     if (last && last.off === null) last.off = performance.now();
     clearTimeout(GQ.silenceTimer);

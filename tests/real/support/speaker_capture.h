@@ -110,7 +110,8 @@ inline bool silentBefore(const std::vector<uint16_t>& samples, std::size_t i) {
     if (i < silentStretch) {
         return true;
     }
-    return std::all_of(samples.begin() + static_cast<long>(i - silentStretch), samples.begin() + static_cast<long>(i),
+    return std::all_of(samples.begin() + static_cast<long>(i - silentStretch),
+                       samples.begin() + static_cast<long>(i),
                        [](uint16_t sample) { return sample == centre; });
 }
 
@@ -118,7 +119,8 @@ inline bool silentAfter(const std::vector<uint16_t>& samples, std::size_t i) {
     if (i + silentStretch >= samples.size()) {
         return true;
     }
-    return std::all_of(samples.begin() + static_cast<long>(i + 1), samples.begin() + static_cast<long>(i + 1 + silentStretch),
+    return std::all_of(samples.begin() + static_cast<long>(i + 1),
+                       samples.begin() + static_cast<long>(i + 1 + silentStretch),
                        [](uint16_t sample) { return sample == centre; });
 }
 
@@ -188,7 +190,8 @@ inline std::vector<Tone> tonesOf(const std::vector<uint16_t>& samples) {
         if (fromSilence) {
             start = fadeInStart(samples, edges[runs[i].first]);
         }
-        const bool followed = i + 1 < runs.size() && edges[runs[i + 1].first] - edges[runs[i].last] < 3 * periods[i];
+        const bool followed =
+            i + 1 < runs.size() && edges[runs[i + 1].first] - edges[runs[i].last] < 3 * periods[i];
         double end = 0;
         if (followed) {
             // The run's last rise and the one after it are one period apart in phase; either may lie by
@@ -196,7 +199,8 @@ inline std::vector<Tone> tonesOf(const std::vector<uint16_t>& samples) {
             // period further in.
             const std::size_t last = runs[i].last;
             const double lastRise = edges[last - 1] + periods[i];
-            const double nextRise = last + 2 < edges.size() ? edges[last + 2] - periods[i + 1] : edges[last + 1];
+            const double nextRise =
+                last + 2 < edges.size() ? edges[last + 2] - periods[i + 1] : edges[last + 1];
             end = changeBetween(lastRise, hz, nextRise, sampleRate / periods[i + 1]);
         } else {
             end = fadeOutStart(samples, edges[runs[i].last]);

@@ -17,6 +17,7 @@
 #include "backends/sdl/sdl_speaker.h"
 #include "host/audio/square_wave.h"
 #include "host/posix/system_clock.h"
+#include "support/speaker_capture.h"
 
 namespace {
 
@@ -80,13 +81,12 @@ ToneFound findTone(const std::vector<uint16_t>& samples) {
 }
 
 constexpr std::size_t buffer = SdlSpeaker::bufferSamples;
-constexpr long fadeSamples = (SquareWave::rampMicroseconds * SdlSpeaker::sampleRate + 999'999) / 1'000'000;
-
-// A tone's length in samples, from its first sample to where it was switched off: it fades out over the
-// ramp after that, its last sample off the centre one short of the ramp's end. However fast the disk
-// driver writes, this is the tone's time at 48 kHz.
-long toneSamples(const ToneFound& tone) {
-    return static_cast<long>(tone.last) - (fadeSamples - 2) - static_cast<long>(tone.first);
+// A capture's one tone, its length in samples read from its fades: however fast the disk driver wrote,
+// this is the tone's time at 48 kHz.
+double toneSamples(const std::vector<uint16_t>& samples) {
+    const std::vector<speaker_capture::Tone> tones = speaker_capture::tonesOf(samples);
+    EXPECT_EQ(tones.size(), 1u);
+    return tones.empty() ? 0.0 : tones.front().samples;
 }
 
 long samplesIn(int64_t ns) { return std::lround(static_cast<double>(ns) * SdlSpeaker::sampleRate / 1e9); }
@@ -118,7 +118,8 @@ TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     ASSERT_TRUE(tone.found) << "the tone never sounded";
     EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
         << "the device opened for the tone, which starts within the speaker's latency";
-    EXPECT_NEAR(toneSamples(tone), samplesIn(offNs - onNs), 1) << "the tone lasts as long as it was on";
+    EXPECT_NEAR(toneSamples(samples), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+        << "the tone lasts as long as it was on";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
     EXPECT_NEAR(tone.rising / seconds, 440.0, 10.0) << "the pitch";
     EXPECT_LT(tone.last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
@@ -165,7 +166,8 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     ASSERT_TRUE(tone.found) << "the tone after the reopening never sounded";
     EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
         << "the tone starts within the speaker's latency of the reopened device's start";
-    EXPECT_NEAR(toneSamples(tone), samplesIn(offNs - onNs), 1) << "the whole tone, from its start";
+    EXPECT_NEAR(toneSamples(reopened), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+        << "the whole tone, from its start";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
     EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
 }
