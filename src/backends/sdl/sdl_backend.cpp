@@ -128,13 +128,17 @@ bool SdlBackend::pumpEvents() {
 bool SdlBackend::waitForEvents(int timeoutMs) {
     SDL_Event event;
     if (gamepads_.started()) {
-        // SDL's own wait does not wake for a pad: the wait watches the pads' device files with the display
-        // (and the ending signals' descriptor, since an event pushed to SDL would not wake it) where it
-        // can, and wakes at least once a second to notice pads plugged in.
+        // SDL's own wait does not wake for a pad: the wait watches the pads' device files, /dev/input and
+        // SDL's news of pads with the display (and the ending signals' descriptor, since an event pushed
+        // to SDL would not wake it) where it can; elsewhere it wakes at least once a second to notice
+        // pads plugged in.
+        if (gamepads_.waitForDisplayOrPads(window_.sdlWindow(), timeoutMs, endingSignalDescriptor())) {
+            endIfTold();
+            return pumpEvents();
+        }
         const int limitMs =
             timeoutMs < 0 ? SdlGamepads::hotPlugCheckMs : std::min(timeoutMs, SdlGamepads::hotPlugCheckMs);
-        if (!gamepads_.waitForDisplayOrPads(window_.sdlWindow(), limitMs, endingSignalDescriptor()) &&
-            SDL_WaitEventTimeout(&event, limitMs) != 0) {
+        if (SDL_WaitEventTimeout(&event, limitMs) != 0) {
             handleEvent(event);
             pumpEvents();
             return true;
