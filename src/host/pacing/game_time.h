@@ -10,7 +10,7 @@ class GameTime {
   public:
     // More than this late (the process stopped, the machine suspended) is not made up: the game goes
     // on from there rather than rush through its next pauses.
-    static constexpr int64_t catchUpLimitNs = 50'000'000;
+    static constexpr int64_t catchUpLimitNs = 500'000'000;
 
     // The game's time when the clock reads nowNs.
     int64_t at(int64_t nowNs) const { return nowNs - lateNs_; }
