@@ -8,7 +8,7 @@ FUZZ_RUNS ?= 100000
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8015
 
-.PHONY: web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
+.PHONY: web web-serve deps-web run test check-quick test-sanitize test-clang fuzz bench package screenshots architecture install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -18,6 +18,11 @@ run: configure-game
 
 test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Everything but the real window, the package and the browser: the game, machine and host tests, in
+# seconds, with no display and no page built.
+check-quick: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'real|release|web'
 
 # The game in a browser: a static site in $(WEB_BUILD)/site/, built by Debian's emscripten.
 web: deps-web
