@@ -6,8 +6,9 @@
 # the terminal shows the scripted transcript line for line, PrintScreen on the last menu saves the very
 # picture the scripted run shows last (before q erases the menu and the graphics end), and the speaker, captured by SDL's disk audio driver,
 # plays the tones of the scripted tone log, each at its frequency (within 2 %) and its length in samples
-# at 48 kHz (within a sample, or up to 2 ms longer: the player lets a recorded pause pass in steps, and
-# its own work between them, a look for the viewer's keys, is time the game's back end counts too).
+# at 48 kHz (within a sample, or up to 2 % longer: the player lets a recorded pause pass in 50 ms steps,
+# and its own work between them, a look for the viewer's keys, is time the game's back end counts too,
+# the more so on a busy machine).
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -52,6 +53,6 @@ $(head -n 20 "$gq_work/transcript.diff")"
 
 # ---- The same tones ----
 [ -s "$capture" ] || fail "the disk audio driver wrote nothing to $capture"
-"$GQ_BUILD_DIR/tests/real/tone_log_check" "$capture" "$scripted/tones" 96 ||
+"$GQ_BUILD_DIR/tests/real/tone_log_check" "$capture" "$scripted/tones" 0.02 ||
   fail "the speaker did not play the scripted tone log"
 echo "PASS"

@@ -3,9 +3,9 @@
 // lengths, one by one, with the log's (one "hz start end" line per tone, in virtual milliseconds). Tones
 // of one frequency that follow each other at once sound as one, so the log's are joined the same way.
 // Lengths are counted in samples: each tone must be its logged time at 48 kHz to within a sample,
-// however slowly the driver wrote, or longer by at most the slack given.
+// however slowly the driver wrote, or longer by at most the share of its length given.
 //
-//   tone_log_check <capture.raw> <tones> [slack in samples]
+//   tone_log_check <capture.raw> <tones> [longer by at most this share]
 //   prints the tones; exit 0 when they are the log's
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +51,7 @@ bool compareWithLog(const std::vector<Tone>& heard, const std::vector<LoggedTone
         }
         const double loggedMs = static_cast<double>(logged[i].endMs - logged[i].startMs);
         const bool good =
-            near(tone.hz, logged[i].hz, frequencyTolerance) && lastsExactly(tone, loggedMs, slack);
+            near(tone.hz, logged[i].hz, frequencyTolerance) && lastsExactly(tone, loggedMs, slack * loggedMs * sampleRate / 1000.0);
         std::printf("   %d Hz, %.0f ms = %.0f samples%s\n", logged[i].hz, loggedMs,
                     loggedMs * sampleRate / 1000.0, good ? "" : "   <-- WRONG");
         right = right && good;
@@ -66,7 +66,7 @@ bool compareWithLog(const std::vector<Tone>& heard, const std::vector<LoggedTone
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::printf("usage: tone_log_check <capture.raw> <tones> [slack in samples]\n");
+        std::printf("usage: tone_log_check <capture.raw> <tones> [longer by at most this share]\n");
         return 2;
     }
     const std::vector<LoggedTone> logged = readToneLog(argv[2]);

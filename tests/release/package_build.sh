@@ -7,13 +7,14 @@ source "$(dirname "$0")/support.bash"
 rm -rf "$package_dir"
 mkdir -p "$package_dir"
 # The two builds at once, the one that also builds and runs the tests on more processors: together they
-# take about as long as it alone.
+# take about as long as it alone. Niced: the window tests beside them keep the game's pace and catch
+# screens that show for a few seconds; the compilers take what is left.
 declare -A jobs=([check]=8 [player]=4)
 declare -A builder=()
 for build in check player; do
   option=()
   [ "$build" = check ] && option=(--check)
-  JOBS=${jobs[$build]} bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
+  JOBS=${jobs[$build]} nice -n 10 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
     >"$scratch/$build.log" 2>&1 &
   builder[$build]=$!
 done

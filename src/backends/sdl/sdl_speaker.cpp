@@ -10,16 +10,12 @@
 #include "backends/sdl/sdl_subsystems.h"
 #include "host/posix/system_clock.h"
 
-namespace {
-
-constexpr uint32_t soundingBit = 1u << 16;
-
-} // namespace
-
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(std::atomic<int64_t>::is_always_lock_free);
 
 namespace {
+
+constexpr uint32_t soundingBit = 1u << 16;
 
 // Changes this much older than the device's opening were made while it could not open: their tones are
 // over.
