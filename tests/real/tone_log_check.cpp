@@ -50,8 +50,8 @@ bool compareWithLog(const std::vector<Tone>& heard, const std::vector<LoggedTone
             continue;
         }
         const double loggedMs = static_cast<double>(logged[i].endMs - logged[i].startMs);
-        const bool good =
-            near(tone.hz, logged[i].hz, frequencyTolerance) && lastsExactly(tone, loggedMs, slack * loggedMs * sampleRate / 1000.0);
+        const bool good = near(tone.hz, logged[i].hz, frequencyTolerance) &&
+                          lastsExactly(tone, loggedMs, slack * loggedMs * sampleRate / 1000.0);
         std::printf("   %d Hz, %.0f ms = %.0f samples%s\n", logged[i].hz, loggedMs,
                     loggedMs * sampleRate / 1000.0, good ? "" : "   <-- WRONG");
         right = right && good;
