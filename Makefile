@@ -9,7 +9,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8015
 HALL_LISTEN ?= 127.0.0.1:8016
 
-.PHONY: hall deps-hall page-icons web web-serve deps-web run test test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
+.PHONY: hall deps-hall page-icons web web-serve deps-web run test check-quick test-sanitize test-clang fuzz bench package screenshots architecture command-line-docs install deps deps-game configure configure-game build
 
 # A player's set-up: only what the game needs, and only the game is built. A build folder that a
 # developer configured with the tests keeps them.
@@ -19,6 +19,11 @@ run: configure-game
 
 test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Everything but the real window, the package and the browser: the game, machine and host tests, in
+# seconds, with no display and no page built.
+check-quick: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'real|release|web'
 
 # The game in a browser: a static site in $(WEB_BUILD)/site/, built by Debian's emscripten.
 web: deps-web

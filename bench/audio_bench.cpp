@@ -1,7 +1,8 @@
 // How soon a tone starts after toneOn, on SDL's disk audio driver (which writes what a sound card would
 // play to a file): with the device open, and with the device closed for silence, so that the tone has
 // to open it first (and in the same way the first tone of a run). The start is when the device's thread
-// renders the tone's first buffer. The speaker here closes after 300 ms of silence rather than the game's
+// renders the buffer the tone starts in: with the device open, the speaker's fixed latency (15 ms) and up
+// to a buffer more. The speaker here closes after 300 ms of silence rather than the game's
 // 2 s, so that the series stays short; the way back is the same. Figures only.
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ constexpr int64_t closeAfterNs = 300'000'000;
 int64_t onset(SdlSpeaker& speaker, uint16_t hz) {
     const int64_t before = speaker.lastToneStartNs();
     const int64_t asked = benchNowNs();
-    speaker.toneOn(hz);
+    speaker.toneOn(hz, asked);
     while (speaker.lastToneStartNs() == before) {
         if (benchNowNs() - asked > 3'000'000'000) {
             return -1;
@@ -33,7 +34,7 @@ int64_t onset(SdlSpeaker& speaker, uint16_t hz) {
 
 void print(const char* what, const std::vector<int64_t>& samples) {
     std::printf("tone start after toneOn, %s, %zu tones: median %.2f ms, p99 %.2f ms, max %.2f ms "
-                "(target <= 15 ms)\n",
+                "(target <= 20 ms)\n",
                 what, samples.size(), static_cast<double>(percentile(samples, 0.5)) / 1e6,
                 static_cast<double>(percentile(samples, 0.99)) / 1e6,
                 static_cast<double>(percentile(samples, 1.0)) / 1e6);
@@ -61,12 +62,12 @@ int main() {
         closed.push_back(first);
         SDL_Delay(50);
         for (int tone = 0; tone < 4; ++tone) {
-            speaker.toneOff();
+            speaker.toneOff(benchNowNs());
             SDL_Delay(37);
             open.push_back(onset(speaker, static_cast<uint16_t>(300 + 100 * tone)));
             SDL_Delay(50);
         }
-        speaker.toneOff();
+        speaker.toneOff(benchNowNs());
     }
     print("device open", open);
     print("device closed for silence", closed);

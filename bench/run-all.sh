@@ -42,6 +42,9 @@ echo "==== replay_bench"
 echo "==== audio_bench"
 (cd "$gq_work" && "$build/bench/audio_bench")
 
+echo "==== tune_bench"
+(cd "$gq_work" && "$build/bench/tune_bench")
+
 # Benchmarks that play the real binary as a player would: scripts that start their own Xvfb and terminal.
 for script in "$here"/*_bench.sh; do
   echo "==== $(basename "$script" .sh)"

@@ -14,7 +14,6 @@
 #include "app/standard_output.h"
 #include "game/flow/program.h"
 #include "game/state.h"
-#include "host/posix/system_clock.h"
 #include "replays/program_name.h"
 
 namespace {
@@ -67,17 +66,18 @@ std::variant<Replay, int> loadReplayFile(const std::string& path) {
     return std::get<Replay>(std::move(read));
 }
 
-int recordRun(Backend& machine, const std::string& path, const std::function<void()>& afterInstall) {
+int recordRun(Backend& machine, const std::string& path, const std::function<int64_t()>& clockNs,
+              const std::function<void()>& afterInstall) {
     const std::variant<std::FILE*, int> opened = openRecordingFile(path);
     if (const int* exitCode = std::get_if<int>(&opened)) {
         return *exitCode;
     }
     std::FILE* file = std::get<std::FILE*>(opened);
     static std::unique_ptr<ReplayRecorder> recorder;
-    const int64_t startNs = monotonicNs();
+    const int64_t startNs = clockNs();
     recorder = std::make_unique<ReplayRecorder>(
         machine, file, GQ_VERSION, [] { return missionSucceeded; },
-        [startNs] { return static_cast<uint64_t>((monotonicNs() - startNs) / 1'000'000); });
+        [clockNs, startNs] { return static_cast<uint64_t>((clockNs() - startNs) / 1'000'000); });
     startRecording(*recorder);
     afterInstall();
     runProgram();
@@ -85,9 +85,10 @@ int recordRun(Backend& machine, const std::string& path, const std::function<voi
 }
 
 void watchReplay(Backend& window, Replay replay, std::optional<int32_t> watchSpeed,
-                 std::function<bool()> stopRequested, const std::function<void()>& afterInstall) {
+                 std::function<int64_t()> clockNs, std::function<bool()> stopRequested,
+                 const std::function<void()>& afterInstall) {
     noteOtherVersion(replay);
-    ReplayPlayback playback = watchingPlayback(replay, watchSpeed, monotonicNs);
+    ReplayPlayback playback = watchingPlayback(replay, watchSpeed, std::move(clockNs));
     playback.stopRequested = std::move(stopRequested);
     playback.ended = [](const ReplayVerdict& verdict) {
         if (!verdict.asRecorded) {

@@ -17,15 +17,18 @@
 // number of the first bad line).
 std::variant<Replay, int> loadReplayFile(const std::string& path);
 
-// Plays the run on the back end and writes its replay into path as it goes; afterInstall runs once the
-// back end is installed (the screenshot key, the icon). Returns only when the file cannot be made: the
-// exit code, after a line on standard error.
-int recordRun(Backend& machine, const std::string& path, const std::function<void()>& afterInstall);
+// Plays the run on the back end and writes its replay into path as it goes, the keys' times by clockNs
+// (the machine's own time); afterInstall runs once the back end is installed (the screenshot key, the
+// icon). Returns only when the file cannot be made: the exit code, after a line on standard error.
+int recordRun(Backend& machine, const std::string& path, const std::function<int64_t()>& clockNs,
+              const std::function<void()>& afterInstall);
 
-// Plays the replay in the window: at its recorded pace, or as at the speed answer watchSpeed. Keys are
-// the replay's; stopRequested tells when the viewer pressed q. Never returns.
+// Plays the replay in the window: at its recorded pace by clockNs (the window's own time), or as at the
+// speed answer watchSpeed. Keys are the replay's; stopRequested tells when the viewer pressed q. Never
+// returns.
 [[noreturn]] void watchReplay(Backend& window, Replay replay, std::optional<int32_t> watchSpeed,
-                              std::function<bool()> stopRequested, const std::function<void()>& afterInstall);
+                              std::function<int64_t()> clockNs, std::function<bool()> stopRequested,
+                              const std::function<void()>& afterInstall);
 
 // Plays the replay headless at full speed: with report, prints how each flight ended and whether the
 // mission succeeded; with gifPath, draws it into that GIF. The exit code.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
 
 #include "host/posix/readable_wait.h"
 #include "host/posix/system_clock.h"
@@ -55,6 +56,19 @@ TEST(ReadableWaitTest, ADescriptorAtItsEndIsToldApart) {
     EXPECT_TRUE(waitUntilReadable(fds, 0));
     EXPECT_FALSE(drainReadable(ended.reading())) << "drained to its end";
     EXPECT_TRUE(waitUntilReadable(fds, 0)) << "an ended descriptor stays readable: its owner must close it";
+}
+
+TEST(ReadableWaitTest, AWakeFromAnotherThreadEndsTheWaitAndDrainingQuietsIt) {
+    const WakeDescriptor waker;
+    ASSERT_GE(waker.descriptor(), 0);
+    const int fds[] = {waker.descriptor()};
+    EXPECT_FALSE(waitUntilReadable(fds, 0));
+    std::thread other([&waker] { waker.wake(); });
+    EXPECT_TRUE(waitUntilReadable(fds, 5000));
+    other.join();
+    waker.wake();
+    EXPECT_TRUE(drainReadable(waker.descriptor()));
+    EXPECT_FALSE(waitUntilReadable(fds, 0)) << "drained, it sleeps again";
 }
 
 } // namespace

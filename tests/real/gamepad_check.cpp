@@ -16,8 +16,8 @@ namespace {
 
 SdlBackend* machine = nullptr;
 
-// A key test in a busy loop, which changes the screen each time: an idle page would sleep up to a
-// second in each, as a virtual pad's changes wake no wait (a real pad's device file does).
+// A key test in a busy loop, which changes the screen each time: an idle page sleeps until an event
+// comes, and a virtual pad's buttons wake no wait (a real pad's device file does).
 void busyKeyTest() {
     static uint16_t colour = 0;
     colour = static_cast<uint16_t>((colour + 1) % 16);
@@ -40,10 +40,13 @@ bool afterKeyTests(Condition condition) {
 // Every key the game could read now.
 std::string keysWaiting() {
     std::string keys;
-    while (keyWaiting()) {
+    for (;;) {
+        busyKeyTest();
+        if (!keyWaiting()) {
+            return keys;
+        }
         keys.push_back(static_cast<char>(readKey()));
     }
-    return keys;
 }
 
 class VirtualPad {
@@ -98,7 +101,7 @@ class GamepadTest : public testing::Test {
 
 TEST_F(GamepadTest, WithNoPadNothingIsOpenAndNoKeyComes) {
     for (int test = 0; test < 3; ++test) {
-        keyWaiting();
+        busyKeyTest();
     }
     EXPECT_EQ(machine->gamepadCount(), 0U);
     EXPECT_EQ(keysWaiting(), "");

@@ -5,7 +5,12 @@
 # same game on the scripted back end and on the real binary: watched in the window at its recorded pace,
 # the terminal shows the scripted transcript line for line, PrintScreen on the last menu saves the very
 # picture the scripted run shows last (before q erases the menu and the graphics end), and the speaker, captured by SDL's disk audio driver,
-# plays the tones of the scripted tone log, each at its frequency and length (within 2 % and 5 %).
+# plays the tones of the scripted tone log, each at its frequency (within 2 %) and its length in samples
+# at 48 kHz (within a sample, or up to 2 % longer: the player lets a recorded pause pass in 50 ms steps,
+# and its own work between them, a look for the viewer's keys, is time the game's back end counts too,
+# the more so on a busy machine; or up to 1 ms shorter: the steps are whole milliseconds, and what is
+# left of a millisecond at a pause's deadline is owed to the next pause, so an edge may come early by
+# that fraction while the run keeps its recorded length).
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/support/xvfb.bash"
@@ -23,15 +28,6 @@ scripted="$gq_work/scripted"
 [ -s "$scripted/tones" ] || fail "the scripted back end logged no tone"
 
 # ---- The real binary, watching it ----
-# mark_capture NAME: the time and the capture's size at one instant, in $gq_work/NAME.mark.
-mark_capture() {
-  echo "$(date +%s.%N) $(stat -c %s "$capture" 2>/dev/null || echo 0)" >"$gq_work/$1.mark"
-}
-capture_rate() {
-  read -r t1 s1 <"$gq_work/$1.mark"
-  read -r t2 s2 <"$gq_work/$2.mark"
-  awk -v t1="$t1" -v s1="$s1" -v t2="$t2" -v s2="$s2" 'BEGIN { printf "%.0f", (s2 - s1) / 2 / (t2 - t1) }'
-}
 wrapper="$gq_work/watch-replay"
 printf '#!/bin/sh\nexec %q --replay %q "$@"\n' "$GQ_BIN" "$replay" >"$wrapper"
 chmod +x "$wrapper"
@@ -39,9 +35,7 @@ mkdir -p "$gq_work/watch"
 GQ_BIN=$wrapper start_game "$gq_work/watch" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$capture"
 open_game_window
 expect_screen same-landing 20 landing
-mark_capture tune-start
 expect_screen same-take-off 20 take-off
-mark_capture tune-end
 expect_screen same-menu 40 bare-ground menu
 press Print
 wait_for 10 test -s "$gq_work/watch/glimmerquake-001.png" || fail "PrintScreen on the last menu saved no picture"
@@ -61,7 +55,6 @@ $(head -n 20 "$gq_work/transcript.diff")"
 
 # ---- The same tones ----
 [ -s "$capture" ] || fail "the disk audio driver wrote nothing to $capture"
-rate=$(capture_rate tune-start tune-end)
-"$GQ_BUILD_DIR/tests/real/tone_log_check" "$capture" "$scripted/tones" "$rate" ||
+"$GQ_BUILD_DIR/tests/real/tone_log_check" "$capture" "$scripted/tones" 0.02 1 ||
   fail "the speaker did not play the scripted tone log"
 echo "PASS"

@@ -3,8 +3,12 @@
 # sudo; with neither it names the packages to install as root in one line and fails, without running
 # anything. dpkg-query, apt-get and sudo are stand-ins that note their calls: nothing is installed.
 source "$(dirname "$0")/support.bash"
-script="$GQ_SOURCE_DIR/tools/install-deps.sh"
 chmod 755 "$scratch"
+# A copy in the scratch folder, which the unprivileged user can read: the checkout may lie where it
+# cannot (under /root, mode 700).
+script="$scratch/install-deps.sh"
+cp "$GQ_SOURCE_DIR/tools/install-deps.sh" "$script"
+chmod 644 "$script"
 calls="$scratch/calls"
 : >"$calls"
 chmod 666 "$calls"

@@ -6,16 +6,27 @@
 source "$(dirname "$0")/support.bash"
 rm -rf "$package_dir"
 mkdir -p "$package_dir"
+# The two builds at once, the one that also builds and runs the tests on more processors: together they
+# take about as long as it alone. Niced: the window tests beside them keep the game's pace and catch
+# screens that show for a few seconds; the compilers take what is left.
+declare -A jobs=([check]=8 [player]=4)
+declare -A builder=()
 for build in check player; do
   option=()
   [ "$build" = check ] && option=(--check)
-  if ! JOBS=4 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
-    >"$scratch/$build.log" 2>&1; then
+  JOBS=${jobs[$build]} nice -n 10 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
+    >"$scratch/$build.log" 2>&1 &
+  builder[$build]=$!
+done
+failed=0
+for build in check player; do
+  if ! wait "${builder[$build]}"; then
     tail -n 60 "$scratch/$build.log" >&2
     fail "the $build build of the package failed"
-    finish
+    failed=1
   fi
 done
+[ "$failed" -eq 0 ] || finish
 
 # dh_auto_test ran the game's tests, and only those that need neither a display nor the package tools.
 ran=$(grep -Eo '[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$scratch/check.log" || true)

@@ -129,13 +129,17 @@ bool SdlBackend::pumpEvents() {
 bool SdlBackend::waitForEvents(int timeoutMs) {
     SDL_Event event;
     if (gamepads_.started()) {
-        // SDL's own wait does not wake for a pad: the wait watches the pads' device files with the display
-        // (and the ending signals' descriptor, since an event pushed to SDL would not wake it) where it
-        // can, and wakes at least once a second to notice pads plugged in.
+        // SDL's own wait does not wake for a pad: the wait watches the pads' device files, /dev/input and
+        // SDL's news of pads with the display (and the ending signals' descriptor, since an event pushed
+        // to SDL would not wake it) where it can; elsewhere it wakes at least once a second to notice
+        // pads plugged in.
+        if (gamepads_.waitForDisplayOrPads(window_.sdlWindow(), timeoutMs, endingSignalDescriptor())) {
+            endIfTold();
+            return pumpEvents();
+        }
         const int limitMs =
             timeoutMs < 0 ? SdlGamepads::hotPlugCheckMs : std::min(timeoutMs, SdlGamepads::hotPlugCheckMs);
-        if (!gamepads_.waitForDisplayOrPads(window_.sdlWindow(), limitMs, endingSignalDescriptor()) &&
-            SDL_WaitEventTimeout(&event, limitMs) != 0) {
+        if (SDL_WaitEventTimeout(&event, limitMs) != 0) {
             handleEvent(event);
             pumpEvents();
             return true;
@@ -239,11 +243,15 @@ bool SdlBackend::keyWaiting() {
     }
     const PacingStep step = pacing_.keyTestStep(window_.timing(), monotonicNs());
     take(step);
+    if (step.action == PacingAction::waitForEvents) {
+        gameTime_.waitedForPlayer();
+    }
     return !keys_.empty();
 }
 
 uint8_t SdlBackend::readKey() {
     endIfTold();
+    gameTime_.waitedForPlayer();
     if (!window_.isOpen()) {
         return keys_.empty() ? readTerminalKey() : keys_.pop();
     }
@@ -305,7 +313,9 @@ void SdlBackend::take(const PacingStep& step) {
 }
 
 void SdlBackend::pauseMs(uint16_t ms) {
-    pacing_.pauseStarts(monotonicNs(), static_cast<int64_t>(ms) * FramePacing::nsPerMs);
+    const int64_t startNs = gameTime_.at(monotonicNs());
+    const int64_t lengthNs = static_cast<int64_t>(ms) * FramePacing::nsPerMs;
+    pacing_.pauseStarts(startNs, lengthNs);
     for (;;) {
         endIfTold();
         const PacingStep step = pacing_.duringPause(window_.timing(), window_.isOpen(), monotonicNs());
@@ -315,13 +325,24 @@ void SdlBackend::pauseMs(uint16_t ms) {
         take(step);
     }
     pacing_.pauseEnds();
+    gameTime_.pauseEnded(startNs + lengthNs, monotonicNs());
 }
 
 // ---- Speaker, clock, console ----
 
-void SdlBackend::toneOn(uint16_t hz) { speaker_.toneOn(hz); }
+int64_t SdlBackend::gameClockNs() const { return gameTime_.at(monotonicNs()); }
 
-void SdlBackend::toneOff() { speaker_.toneOff(); }
+void SdlBackend::toneOn(uint16_t hz) {
+    const int64_t now = monotonicNs();
+    speaker_.toneOn(hz, gameTime_.at(now));
+    gameTime_.backEndTook(monotonicNs() - now);
+}
+
+void SdlBackend::toneOff() {
+    const int64_t now = monotonicNs();
+    speaker_.toneOff(gameTime_.at(now));
+    gameTime_.backEndTook(monotonicNs() - now);
+}
 
 CalendarDate SdlBackend::dateNow() { return localDate(); }
 
@@ -352,6 +373,7 @@ bool SdlBackend::consoleClear() {
 std::optional<std::string> SdlBackend::consoleReadLine() {
     endIfTold();
     std::optional<std::string> line = console_.readLine();
+    gameTime_.waitedForPlayer();
     if (!line && console_.readsTerminal() && endingSignalWithin(hangUpWaitMs)) {
         endIfTold();
     }

@@ -9,6 +9,7 @@
 #include "backends/sdl/sdl_window.h"
 #include "host/input/key_queue.h"
 #include "host/pacing/frame_pacing.h"
+#include "host/pacing/game_time.h"
 #include "host/posix/posix_record_storage.h"
 #include "host/posix/terminal_console.h"
 #include "machine/backend/backend.h"
@@ -36,6 +37,11 @@ class SdlBackend final : public Backend {
     bool consoleSpeaksUtf8() override { return console_.speaksUtf8(); }
     RecordStorage& recordStorage() override { return files_; }
     [[noreturn]] void endProgram(int code) override;
+
+    // The game's own time (the clock less what late wake-ups overslept, which the next pauses make up): the
+    // clock a layer that paces itself over this back end's pauses (a replay's player) must go by, or it
+    // would make up the same lateness a second time.
+    int64_t gameClockNs() const;
 
     // A key the window has queued, taken without waiting for one (a replay's viewer may only stop it).
     std::optional<uint8_t> takeKeyWithoutWaiting();
@@ -73,6 +79,8 @@ class SdlBackend final : public Backend {
     bool endTold_ = false;
 
     SdlWindow window_;
+    // The pauses and the speaker's changes count on it.
+    GameTime gameTime_;
     SdlSpeaker speaker_;
     SdlGamepads gamepads_;
     TerminalConsole console_;

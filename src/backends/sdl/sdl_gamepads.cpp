@@ -11,6 +11,7 @@
 
 #include "backends/sdl/sdl_subsystems.h"
 #include "host/posix/readable_wait.h"
+#include "host/posix/system_clock.h"
 
 namespace {
 
@@ -60,6 +61,42 @@ void SdlGamepads::start() {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (started_) {
+        inputFolder_ = std::make_unique<DeviceFolderWatch>("/dev/input");
+        padNews_ = std::make_unique<WakeDescriptor>();
+        waitingThread_ = SDL_ThreadID();
+        SDL_AddEventWatch(notePadNews, this);
+    }
+}
+
+SdlGamepads::~SdlGamepads() {
+    if (padNews_) {
+        SDL_DelEventWatch(notePadNews, this);
+    }
+}
+
+// SDL calls this on the thread that pushes an event: a pad that no device file announces (SDL's virtual
+// pads, plugged in by the program itself) and any event another thread pushes still wake the wait, as
+// they would wake SDL's own.
+int SDLCALL SdlGamepads::notePadNews(void* gamepads, SDL_Event* event) {
+    auto& self = *static_cast<SdlGamepads*>(gamepads);
+    const bool padNews = event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED ||
+                         event->type == SDL_CONTROLLERDEVICEADDED ||
+                         event->type == SDL_CONTROLLERDEVICEREMOVED;
+    if (padNews || SDL_ThreadID() != self.waitingThread_) {
+        self.padNews_->wake();
+    }
+    return 1;
+}
+
+int SdlGamepads::followUpMs(int64_t nowNs) const {
+    for (const int64_t afterMs : folderFollowUpsMs) {
+        const int64_t dueNs = lastFolderChangeNs_ + afterMs * 1'000'000;
+        if (lastFolderChangeNs_ != 0 && dueNs > nowNs) {
+            return static_cast<int>((dueNs - nowNs + 999'999) / 1'000'000);
+        }
+    }
+    return -1;
 }
 
 void SdlGamepads::update() {
@@ -124,18 +161,18 @@ bool SdlGamepads::handleEvent(const SDL_Event& event, PadKeys& keys) {
 }
 
 bool SdlGamepads::waitForDisplayOrPads(SDL_Window* window, int timeoutMs, int alsoWakeFd) {
-    std::vector<int> fds;
-    for (const Pad& pad : pads_) {
-        if (pad.wakeFd >= 0) {
-            fds.push_back(pad.wakeFd);
-        }
-    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (fds.empty() || window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
         info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
         return false;
     }
+    std::vector<int> fds;
+    for (const Pad& pad : pads_) {
+        fds.push_back(pad.wakeFd);
+    }
+    fds.push_back(inputFolder_ ? inputFolder_->descriptor() : -1);
+    fds.push_back(padNews_ ? padNews_->descriptor() : -1);
     Display* display = info.info.x11.display;
     // What the window asked of the server goes out first, and what the server has already sent is
     // taken before the sleep, or the wait would sleep on it.
@@ -143,7 +180,11 @@ bool SdlGamepads::waitForDisplayOrPads(SDL_Window* window, int timeoutMs, int al
     if (XPending(display) == 0) {
         fds.push_back(ConnectionNumber(display));
         fds.push_back(alsoWakeFd);
-        waitUntilReadable(fds, timeoutMs);
+        const int followUp = followUpMs(monotonicNs());
+        const int limitMs = followUp < 0    ? timeoutMs
+                            : timeoutMs < 0 ? followUp
+                                            : std::min(timeoutMs, followUp);
+        waitUntilReadable(fds, limitMs);
     }
     for (Pad& pad : pads_) {
         // A pad pulled out ends its file before SDL hears of it: the wait then watches it no more.
@@ -151,6 +192,12 @@ bool SdlGamepads::waitForDisplayOrPads(SDL_Window* window, int timeoutMs, int al
             ::close(pad.wakeFd);
             pad.wakeFd = -1;
         }
+    }
+    if (inputFolder_ && inputFolder_->takeChanges()) {
+        lastFolderChangeNs_ = monotonicNs();
+    }
+    if (padNews_) {
+        drainReadable(padNews_->descriptor());
     }
     return true;
 }

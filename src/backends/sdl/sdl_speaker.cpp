@@ -1,6 +1,7 @@
 // The speaker on an SDL audio device (see sdl_speaker.h).
 #include "backends/sdl/sdl_speaker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <system_error>
@@ -9,22 +10,39 @@
 #include "backends/sdl/sdl_subsystems.h"
 #include "host/posix/system_clock.h"
 
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
 namespace {
 
 constexpr uint32_t soundingBit = 1u << 16;
 
+// Changes this much older than the device's opening were made while it could not open: their tones are
+// over.
+constexpr int64_t staleNs = 1'000'000'000;
+
+// How often the keeper looks again at a device that is still playing changes the clock has passed.
+constexpr int64_t playOutCheckNs = 100'000'000;
+
+constexpr int fadeSamples = (SquareWave::rampMicroseconds * SdlSpeaker::sampleRate + 999'999) / 1'000'000;
+
 } // namespace
 
-static_assert(std::atomic<uint32_t>::is_always_lock_free);
-static_assert(std::atomic<int64_t>::is_always_lock_free);
-
-SdlSpeaker::SdlSpeaker(int64_t closeAfterNs) : closeAfterNs_(closeAfterNs), wave_(sampleRate) {}
+SdlSpeaker::SdlSpeaker(int64_t closeAfterNs)
+    : closeAfterNs_(closeAfterNs), placement_(sampleRate, latencySamples, fadeSamples), wave_(sampleRate) {}
 
 SdlSpeaker::~SdlSpeaker() { close(); }
 
-void SdlSpeaker::toneOn(uint16_t hz) {
-    note_.store(soundingBit | hz);
-    noteChangedNs_.store(monotonicNs());
+void SdlSpeaker::change(const ToneChange& change) {
+    note_.store((change.on ? soundingBit : 0) | change.hz);
+    noteChangedNs_.store(change.atNs);
+    if (!changes_.push(change)) {
+        changeLost_.store(true);
+    }
+}
+
+void SdlSpeaker::toneOn(uint16_t hz, int64_t atNs) {
+    change(ToneChange{atNs, hz, true});
     // The keeper, about to close the device, looks at the note once more after it has marked the device
     // closed: either it sees this tone and keeps the device, or this sees the mark and asks for the
     // device again.
@@ -48,10 +66,9 @@ void SdlSpeaker::toneOn(uint16_t hz) {
     wake_.notify_one();
 }
 
-void SdlSpeaker::toneOff() {
+void SdlSpeaker::toneOff(int64_t atNs) {
     // The frequency stays so that the tone fades out on its own note.
-    note_.store(note_.load() & ~soundingBit);
-    noteChangedNs_.store(monotonicNs());
+    change(ToneChange{atNs, static_cast<uint16_t>(note_.load() & 0xFFFF), false});
 }
 
 void SdlSpeaker::close() {
@@ -67,7 +84,8 @@ void SdlSpeaker::close() {
 }
 
 bool SdlSpeaker::quietLongEnough(int64_t nowNs) const {
-    return (note_.load() & soundingBit) == 0 && nowNs - noteChangedNs_.load() >= closeAfterNs_;
+    return (note_.load() & soundingBit) == 0 && nowNs - noteChangedNs_.load() >= closeAfterNs_ &&
+           playedOut_.load();
 }
 
 void SdlSpeaker::keep() {
@@ -90,7 +108,10 @@ void SdlSpeaker::keep() {
         const int64_t now = monotonicNs();
         if (!quietLongEnough(now)) {
             const int64_t quietFor = (note_.load() & soundingBit) != 0 ? 0 : now - noteChangedNs_.load();
-            wake_.wait_for(hold, std::chrono::nanoseconds(closeAfterNs_ - quietFor));
+            // A device behind the clock may still have the last tones to play: it is looked at again a
+            // little later.
+            wake_.wait_for(hold,
+                           std::chrono::nanoseconds(std::max(closeAfterNs_ - quietFor, playOutCheckNs)));
             continue;
         }
         deviceOpen_.store(false);
@@ -111,6 +132,8 @@ void SdlSpeaker::keep() {
 }
 
 bool SdlSpeaker::openDevice() {
+    // No callback runs while the device is closed, so the keeper may take the queue's stale changes.
+    placement_.restart(changes_, monotonicNs() - staleNs);
     const std::lock_guard<std::mutex> subsystems(sdlSubsystemLock());
     const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -147,13 +170,26 @@ void SdlSpeaker::closeDevice() {
 
 void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
     auto& self = *static_cast<SdlSpeaker*>(speaker);
-    const uint32_t note = self.note_.load(std::memory_order_relaxed);
     const std::span<uint16_t> samples(reinterpret_cast<uint16_t*>(stream),
                                       static_cast<std::size_t>(length) / sizeof(uint16_t));
-    const bool sounding = (note & soundingBit) != 0;
-    if (sounding && !self.wasSounding_) {
-        self.toneStartNs_.store(monotonicNs(), std::memory_order_relaxed);
+    const int64_t now = monotonicNs();
+    bool started = false;
+    bool sounding = self.placement_.sounding();
+    self.placement_.place(now, static_cast<int>(samples.size()), self.changes_, [&](const ToneSpan& span) {
+        started = started || (span.on && !sounding);
+        sounding = span.on;
+        self.wave_.render(
+            samples.subspan(static_cast<std::size_t>(span.offset), static_cast<std::size_t>(span.count)),
+            span.hz, span.on);
+    });
+    if (started) {
+        self.toneStartNs_.store(now, std::memory_order_relaxed);
     }
-    self.wasSounding_ = sounding;
-    self.wave_.render(samples, static_cast<uint16_t>(note & 0xFFFF), sounding);
+    ToneChange next;
+    const bool drained = !self.changes_.peek(next);
+    if (drained && self.changeLost_.exchange(false)) {
+        const uint32_t note = self.note_.load();
+        self.placement_.settle(static_cast<uint16_t>(note & 0xFFFF), (note & soundingBit) != 0);
+    }
+    self.playedOut_.store(drained && !self.placement_.sounding());
 }

@@ -2,10 +2,12 @@
 #include "host/posix/readable_wait.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 bool waitUntilReadable(std::span<const int> fds, int timeoutMs) {
@@ -34,4 +36,20 @@ bool drainReadable(int fd) {
         }
         return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+}
+
+// An eventfd is a counter, one descriptor, no pipe's two ends: a write adds, a read empties it. Non-blocking,
+// so that a drain never waits and a wake never blocks; close-on-exec, so that a child does not keep it.
+WakeDescriptor::WakeDescriptor() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WakeDescriptor::~WakeDescriptor() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+void WakeDescriptor::wake() const {
+    const uint64_t one = 1;
+    // Fails only when the counter is full, and then it is readable already.
+    [[maybe_unused]] const ssize_t written = write(fd_, &one, sizeof one);
 }

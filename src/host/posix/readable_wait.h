@@ -11,3 +11,20 @@ bool waitUntilReadable(std::span<const int> fds, int timeoutMs);
 // something new comes. False when the descriptor has come to its end (a device pulled out, a pipe whose
 // writer is gone): it would stay readable for ever, and its owner closes it.
 bool drainReadable(int fd);
+
+// A descriptor that any thread can make readable, to wake a wait from outside it (another thread's
+// news); drainReadable quiets it again.
+class WakeDescriptor {
+  public:
+    WakeDescriptor();
+    ~WakeDescriptor();
+    WakeDescriptor(const WakeDescriptor&) = delete;
+    WakeDescriptor& operator=(const WakeDescriptor&) = delete;
+
+    // -1 when the system lent none.
+    int descriptor() const { return fd_; }
+    void wake() const;
+
+  private:
+    int fd_ = -1;
+};

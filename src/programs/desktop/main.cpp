@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         writeErrorLine(programLine("cannot open the game window: " + *problem));
         return 1;
     }
+    const auto gameClock = [] { return machine.gameClockNs(); };
     const auto prepareWindow = [] {
         onScreenshotKey(saveScreenshotToFolder);
         useWindowIcon(craftPicture(64));
@@ -88,10 +89,10 @@ int main(int argc, char** argv) {
             }
             return false;
         };
-        watchReplay(machine, std::move(*replay), line.watchSpeed, stopRequested, prepareWindow);
+        watchReplay(machine, std::move(*replay), line.watchSpeed, gameClock, stopRequested, prepareWindow);
     }
     if (line.recordFile) {
-        return recordRun(machine, *line.recordFile, prepareWindow);
+        return recordRun(machine, *line.recordFile, gameClock, prepareWindow);
     }
     installBackend(machine);
     prepareWindow();

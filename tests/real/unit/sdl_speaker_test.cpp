@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,8 @@
 
 #include "backends/sdl/sdl_speaker.h"
 #include "host/audio/square_wave.h"
+#include "host/posix/system_clock.h"
+#include "support/speaker_capture.h"
 
 namespace {
 
@@ -78,33 +81,34 @@ ToneFound findTone(const std::vector<uint16_t>& samples) {
 }
 
 constexpr std::size_t buffer = SdlSpeaker::bufferSamples;
-
-// The disk driver writes a buffer and then sleeps a buffer's length, so on a busy machine it writes
-// fewer samples than the clock's: a tone's length in samples, divided by this share, is its length in
-// seconds as the game timed it.
-double written(const std::vector<uint16_t>& samples, double openSeconds) {
-    const double share = static_cast<double>(samples.size()) / 48000.0 / openSeconds;
-    EXPECT_GT(share, 0.5) << "the driver wrote " << samples.size() << " samples in " << openSeconds << " s";
-    return std::min(1.0, share);
+// A capture's one tone, its length in samples read from its fades: however fast the disk driver wrote,
+// this is the tone's time at 48 kHz.
+double toneSamples(const std::vector<uint16_t>& samples) {
+    const std::vector<speaker_capture::Tone> tones = speaker_capture::tonesOf(samples);
+    EXPECT_EQ(tones.size(), 1u);
+    return tones.empty() ? 0.0 : tones.front().samples;
 }
+
+long samplesIn(int64_t ns) { return std::lround(static_cast<double>(ns) * SdlSpeaker::sampleRate / 1e9); }
 
 TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     const std::string path = capturePath("speaker_");
     useDiskDriver(path);
-    double openSeconds = 1;
+    int64_t onNs = 0;
+    int64_t offNs = 0;
     {
         SdlSpeaker speaker;
         SDL_Delay(100);
         EXPECT_FALSE(speaker.isOpen()) << "no device before a tone";
-        speaker.toneOn(440);
+        onNs = monotonicNs();
+        speaker.toneOn(440, onNs);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
-        const uint64_t opened = SDL_GetTicks64();
         SDL_Delay(500);
-        speaker.toneOff();
+        offNs = monotonicNs();
+        speaker.toneOff(offNs);
         SDL_Delay(200);
         EXPECT_TRUE(speaker.isOpen()) << "the device stays open through a short silence";
         speaker.close();
-        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
         EXPECT_FALSE(speaker.isOpen());
     }
     const std::vector<uint16_t> samples = readSamples(path);
@@ -112,9 +116,11 @@ TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     ASSERT_GT(samples.size(), 48000u * 3 / 10) << "about 0.7 s of sound at 48 kHz";
     const ToneFound tone = findTone(samples);
     ASSERT_TRUE(tone.found) << "the tone never sounded";
-    EXPECT_LE(tone.first, 2 * buffer) << "the device opened for the tone, which starts in its first buffers";
+    EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
+        << "the device opened for the tone, which starts within the speaker's latency";
+    EXPECT_NEAR(toneSamples(samples), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+        << "the tone lasts as long as it was on";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(seconds / written(samples, openSeconds), 0.5, 0.1) << "the tone lasts as long as it was on";
     EXPECT_NEAR(tone.rising / seconds, 440.0, 10.0) << "the pitch";
     EXPECT_LT(tone.last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
 }
@@ -124,42 +130,45 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     useDiskDriver(path);
     constexpr int64_t closeAfterMs = 400;
     std::vector<uint16_t> reopened;
-    double openSeconds = 1;
+    int64_t onNs = 0;
+    int64_t offNs = 0;
     {
         SdlSpeaker speaker(closeAfterMs * 1'000'000);
-        speaker.toneOn(300);
+        speaker.toneOn(300, monotonicNs());
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
         SDL_Delay(100);
-        speaker.toneOff();
+        speaker.toneOff(monotonicNs());
         SDL_Delay(closeAfterMs / 2);
         EXPECT_TRUE(speaker.isOpen()) << "closed before the silence was long enough";
         // A tone within the wait starts the silence anew.
-        speaker.toneOn(300);
+        speaker.toneOn(300, monotonicNs());
         SDL_Delay(50);
-        speaker.toneOff();
+        speaker.toneOff(monotonicNs());
         SDL_Delay(closeAfterMs * 3 / 4);
         EXPECT_TRUE(speaker.isOpen()) << "the second tone did not keep the device open";
         ASSERT_TRUE(waitUntil(speaker, false, closeAfterMs)) << "the device stayed open in silence";
         EXPECT_EQ(speaker.opens(), 1);
 
         // The disk driver starts its file anew when the device opens again.
-        speaker.toneOn(880);
+        onNs = monotonicNs();
+        speaker.toneOn(880, onNs);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << "the tone did not open the device again";
-        const uint64_t opened = SDL_GetTicks64();
         SDL_Delay(300);
-        speaker.toneOff();
+        offNs = monotonicNs();
+        speaker.toneOff(offNs);
         SDL_Delay(100);
         EXPECT_EQ(speaker.opens(), 2);
         speaker.close();
-        openSeconds = static_cast<double>(SDL_GetTicks64() - opened) / 1000.0;
     }
     reopened = readSamples(path);
     std::remove(path.c_str());
     const ToneFound tone = findTone(reopened);
     ASSERT_TRUE(tone.found) << "the tone after the reopening never sounded";
-    EXPECT_LE(tone.first, 2 * buffer) << "the tone starts in the reopened device's first buffers";
+    EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
+        << "the tone starts within the speaker's latency of the reopened device's start";
+    EXPECT_NEAR(toneSamples(reopened), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+        << "the whole tone, from its start";
     const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(seconds / written(reopened, openSeconds), 0.3, 0.06) << "the whole tone, from its start";
     EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
 }
 
@@ -204,13 +213,13 @@ TEST(SdlSpeakerTest, AToneWithoutRoomForTheSpeakersThreadIsSilentAndTheNextToneS
         const NoRoomForAThread limit;
         ASSERT_TRUE(limit.set());
         ASSERT_FALSE(aThreadStarts()) << "the lowered limit still lets a thread start";
-        speaker.toneOn(440);
+        speaker.toneOn(440, monotonicNs());
         EXPECT_FALSE(speaker.isOpen());
-        speaker.toneOff();
+        speaker.toneOff(monotonicNs());
     }
-    speaker.toneOn(440);
+    speaker.toneOn(440, monotonicNs());
     EXPECT_TRUE(waitUntil(speaker, true, 2000)) << "with room again, a tone did not open the device";
-    speaker.toneOff();
+    speaker.toneOff(monotonicNs());
     speaker.close();
     EXPECT_EQ(speaker.opens(), 1);
     std::remove(path.c_str());
@@ -219,11 +228,11 @@ TEST(SdlSpeakerTest, AToneWithoutRoomForTheSpeakersThreadIsSilentAndTheNextToneS
 TEST(SdlSpeakerTest, WithoutSoundTheToneIsDroppedQuietly) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
     SdlSpeaker speaker;
-    speaker.toneOn(440);
+    speaker.toneOn(440, monotonicNs());
     SDL_Delay(200);
     EXPECT_FALSE(speaker.isOpen());
     EXPECT_EQ(speaker.opens(), 0);
-    speaker.toneOff();
+    speaker.toneOff(monotonicNs());
     speaker.close();
 }
 

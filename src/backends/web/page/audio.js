@@ -27,26 +27,52 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  gq_tone_on__deps: ['$GQAudio', '$GQ'],
+  // When a change of tone made now sounds on the audio clock: its own time on the page's clock plus a
+  // fixed latency, 15 ms as on the desktop. While the speaker is silent the two clocks are tied anew; while
+  // a tone sounds the tie holds, so that each tone of a tune lasts its own time, not whatever the audio
+  // clock's steps (one audio callback each) made of it. A change that would fall before the audio clock's
+  // present sounds at once.
+  $GQToneClock__deps: ['$GQAudio'],
+  $GQToneClock: {
+    tie: null,
+    level: 0,       // the gain the last scheduled fade ends on
+    fadeEnds: 0,    // when it ends, on the audio clock
+    latency: 0.015,
+    fade: 0.0015,
+    at: function(starting) {
+      var pageNow = performance.now();
+      var audioNow = GQAudio.audio.currentTime;
+      var silent = GQToneClock.level === 0 && audioNow >= GQToneClock.fadeEnds;
+      if (GQToneClock.tie === null || (starting && silent)) {
+        GQToneClock.tie = {page: pageNow, audio: audioNow + GQToneClock.latency};
+      }
+      return Math.max(audioNow, GQToneClock.tie.audio + (pageNow - GQToneClock.tie.page) / 1000);
+    },
+    fadeTo: function(level, at) {
+      var gain = GQAudio.gain.gain;
+      gain.cancelScheduledValues(at);
+      gain.setValueAtTime(at >= GQToneClock.fadeEnds ? GQToneClock.level : gain.value, at);
+      gain.linearRampToValueAtTime(level, at + GQToneClock.fade);
+      GQToneClock.level = level;
+      GQToneClock.fadeEnds = at + GQToneClock.fade;
+    },
+  },
+
+  gq_tone_on__deps: ['$GQAudio', '$GQ', '$GQToneClock'],
   gq_tone_on: function(hz) {
     if (!GQAudio.audio) GQAudio.startAudio();
     clearTimeout(GQAudio.silenceTimer);
     if (GQAudio.audio.state === 'suspended') GQAudio.audio.resume();
-    var now = GQAudio.audio.currentTime;
+    var at = GQToneClock.at(true);
     GQ.tell('toneOn', hz);
-    GQAudio.oscillator.frequency.setValueAtTime(hz, now);
-    GQAudio.gain.gain.cancelScheduledValues(now);
-    GQAudio.gain.gain.setValueAtTime(GQAudio.gain.gain.value, now);
-    GQAudio.gain.gain.linearRampToValueAtTime(0.125, now + 0.0015);
+    GQAudio.oscillator.frequency.setValueAtTime(hz, at);
+    GQToneClock.fadeTo(0.125, at);
   },
 
-  gq_tone_off__deps: ['$GQAudio', '$GQ'],
+  gq_tone_off__deps: ['$GQAudio', '$GQ', '$GQToneClock'],
   gq_tone_off: function() {
     if (!GQAudio.audio) return;
-    var now = GQAudio.audio.currentTime;
-    GQAudio.gain.gain.cancelScheduledValues(now);
-    GQAudio.gain.gain.setValueAtTime(GQAudio.gain.gain.value, now);
-    GQAudio.gain.gain.linearRampToValueAtTime(0, now + 0.0015);
+    GQToneClock.fadeTo(0, GQToneClock.at(false));
     GQ.tell('toneOff');
     clearTimeout(GQAudio.silenceTimer);
     // A silent speaker costs the machine nothing once its context rests.
