@@ -1,8 +1,10 @@
-// What a flight costs in the real window: flights at speeds 500, 20 and 10, level 1, sound off, with no
-// key, each of which falls for 43 ticks and crashes. Prints the tick period (from the end of one tick
-// pause to the end of the next) against the speed, how much of a tick lies outside its pause and how
-// much of that the key tests take, and the processor share of the whole flight; then how long the same
-// flight takes at speed 0. The crash screens get their Enter from the bench. GLIMMERQUAKE_PRESENT picks
+// What a flight costs in the real window: flights at speeds 500, 100, 20 and 10, level 1, sound off, with
+// no key, each of which falls for 43 ticks and crashes. Prints how long the flight took from its first
+// picture (shown in the first tick pause) to the crash message on the window, the figure the page's
+// benchmark prints beside its own; the tick period (from the end of one tick pause to the end of the
+// next) against the speed, how much of a tick lies outside its pause and how much of that the key tests
+// take, and the processor share of the whole flight; then how long the same flight takes at speed 0. The
+// crash screens get their Enter from the bench once their message is shown. GLIMMERQUAKE_PRESENT picks
 // the way of presenting. Prints figures; never fails on speed.
 #include <cstdio>
 #include <string>
@@ -28,6 +30,7 @@ class TimedBackend : public Backend {
     void closeScreen() override { machine_.closeScreen(); }
     bool keyWaiting() override {
         if (crashScreenWaits()) {
+            showCrashMessage();
             return true;
         }
         const int64_t start = benchNowNs();
@@ -48,6 +51,9 @@ class TimedBackend : public Backend {
         const int64_t start = benchNowNs();
         machine_.pauseMs(ms);
         if (ms == GameSettings.speedSetting) {
+            if (ticks_.empty()) {
+                firstTickNs_ = start;
+            }
             const int64_t end = benchNowNs();
             ticks_.push_back({end, end - start, keyTestNs_});
             keyTestNs_ = 0;
@@ -69,21 +75,41 @@ class TimedBackend : public Backend {
         int64_t keyTestsBeforeNs;
     };
     const std::vector<Tick>& ticks() const { return ticks_; }
+    // From the start of the first tick pause to the crash message's present; 0 before it was shown.
+    int64_t toCrashMessageNs() const { return crashShownNs_ == 0 ? 0 : crashShownNs_ - firstTickNs_; }
     // The next flight's crash screen gets its Enter too, and its ticks are counted afresh.
     void nextFlight() {
         enterPressed_ = false;
         ticks_.clear();
         keyTestNs_ = 0;
+        firstTickNs_ = 0;
+        crashShownNs_ = 0;
     }
 
   private:
     // The crash alone sets the distance to -1; the falling craft passes from 90 to -10.
     bool crashScreenWaits() const { return !enterPressed_ && FlightState.distance == -1; }
 
+    // The crash message is drawn before the crash screen's first key test: the key tests present it, as
+    // they would with a player who has not pressed anything yet.
+    void showCrashMessage() {
+        if (crashShownNs_ != 0) {
+            return;
+        }
+        const uint64_t presents = machine_.presentCount();
+        const int64_t giveUpNs = benchNowNs() + 2'000'000'000;
+        while (machine_.presentCount() == presents && benchNowNs() < giveUpNs) {
+            machine_.keyWaiting();
+        }
+        crashShownNs_ = benchNowNs();
+    }
+
     SdlBackend& machine_;
     std::vector<Tick> ticks_;
     int64_t keyTestNs_ = 0;
     bool enterPressed_ = false;
+    int64_t firstTickNs_ = 0;
+    int64_t crashShownNs_ = 0;
 };
 
 void printSpread(const char* what, const std::vector<int64_t>& samples) {
@@ -124,7 +150,7 @@ int main() {
     std::printf("presenting through the %s\n", machine.paintsSurface() ? "window surface" : "SDL renderer");
     GameSettings.soundOn = 0;
     GameSettings.levelDigit = '1';
-    for (const int32_t speed : {500, 20, 10}) {
+    for (const int32_t speed : {500, 100, 20, 10}) {
         timed.nextFlight();
         GameSettings.speedSetting = speed;
         const uint64_t presentsBefore = machine.presentCount();
@@ -135,6 +161,8 @@ int main() {
         const double share = cpu.percent();
         std::printf("flight at speed %d, level 1, no key: %.3f s, ended at craftY %d\n", speed, seconds,
                     FlightState.craftY);
+        std::printf("  first picture to crash message: %.1f ms for %zu tick pauses of %d ms\n",
+                    static_cast<double>(timed.toCrashMessageNs()) / 1e6, timed.ticks().size(), speed);
         printTicks(timed.ticks(), speed);
         std::printf("  CPU %.2f %% of a core over the flight, %llu presents\n", share,
                     static_cast<unsigned long long>(machine.presentCount() - presentsBefore));

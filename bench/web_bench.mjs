@@ -1,9 +1,11 @@
 // The browser's page in headless chromium: its size, the first question's time, the main thread's load
-// in the idle title menu (without a gamepad and with one) and in a flight, the tick period and how late
-// the pauses end, how soon a tone sounds, and what a win's append costs with record files of 1, 10 and
-// 100 MB (GQ_WEB_BENCH=records prints only those). Figures only.
+// in the idle title menu (without a gamepad and with one) and in a flight, the 43-pause flight's length
+// at speeds 20, 100 and 500 beside the desktop's, the tick period and how late the pauses end, how soon a
+// tone sounds, and what a win's append costs with record files of 1, 10 and 100 MB (GQ_WEB_BENCH=records
+// prints only those, GQ_WEB_BENCH=pace only the flight's length: GQ_WEB_PACE_SPEEDS and GQ_WEB_PACE_ROUNDS
+// choose its speeds and the rounds below speed 500). Figures only.
 //   node bench/web_bench.mjs   (GQ_WEB_SITE, GQ_WEB_NODE_MODULES and GQ_DOCS set, as bench/web_bench.sh does;
-//   GQ_DESKTOP_FLIGHT names flight_bench's output of the same run, for the desktop's tick period)
+//   GQ_DESKTOP_FLIGHT names flight_bench's output of the same run, for the desktop's figures)
 import {mkdtemp, readFile, readdir, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {existsSync, readFileSync} from 'node:fs';
@@ -11,7 +13,7 @@ import {gzipSync} from 'node:zlib';
 import path from 'node:path';
 import * as web from '../tests/web/support.mjs';
 
-for (const name of ['glimmerquake.js', 'glimmerquake.wasm', 'xterm.js']) {
+for (const name of process.env.GQ_WEB_BENCH ? [] : ['glimmerquake.js', 'glimmerquake.wasm', 'xterm.js']) {
   const bytes = await readFile(path.join(web.siteDir, name));
   console.log(`${name}: ${bytes.length} bytes, ${gzipSync(bytes, {level: 9}).length} gzipped`);
 }
@@ -19,6 +21,11 @@ for (const name of ['glimmerquake.js', 'glimmerquake.wasm', 'xterm.js']) {
 const site = await web.startServer();
 const browser = await web.launchBrowser();
 const onlyRecords = process.env.GQ_WEB_BENCH === 'records';
+const onlyPace = process.env.GQ_WEB_BENCH === 'pace';
+
+function mean(values) {
+  return values.reduce((sum, value) => sum + value, 0) / values.length;
+}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -41,7 +48,102 @@ async function busyShare(page, seconds) {
           padLooksPerSecond: (looksAfter - looksBefore) / seconds};
 }
 
+// flight_bench's figures for the desktop, by speed, once a way of presenting (in the order of
+// desktopWays()): `pattern` holds one number.
+function desktopFigures(pattern) {
+  const file = process.env.GQ_DESKTOP_FLIGHT;
+  const figures = new Map();
+  if (!file || !existsSync(file)) return figures;
+  let speed = null;
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    const flight = /^flight at speed (\d+),/.exec(line);
+    if (flight) speed = flight[1];
+    const figure = pattern.exec(line);
+    if (figure && speed !== null) figures.set(speed, [...(figures.get(speed) || []), Number(figure[1])]);
+  }
+  return figures;
+}
+
+// The ways of presenting flight_bench's output went through, in its order.
+function desktopWays() {
+  const file = process.env.GQ_DESKTOP_FLIGHT;
+  if (!file || !existsSync(file)) return [];
+  return [...readFileSync(file, 'utf8').matchAll(/^presenting through the (.*)$/gm)].map((way) => way[1]);
+}
+
+// The flight at level 1 with no key, as a player's page plays it: nothing reads the canvas back (a read
+// costs the game's thread, and moves the canvas out of the graphics processor where there is one). From the
+// start of the first tick pause, where the flight's first picture is shown, to the canvas change after the
+// last tick that shows the crash message, as flight_bench times it on the desktop; and each tick's time
+// outside its pause (its drawing, key tests and the hand-back to the browser).
+async function flightToCrash(speed) {
+  const page = await web.openPage(browser, site.url);
+  try {
+    await web.answerDialogue(page, 'N', String(speed), '1');
+    await web.waitForGraphics(page);
+    // The title menu is drawn once and then rests.
+    await web.sleep(1000);
+    await page.evaluate(() => window.glimmerquakeProbe.runStarted());
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const taskTime = async () =>
+      (await session.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration').value;
+    const busyBefore = await taskTime();
+    await page.keyboard.press('b');
+    await web.sleep(43 * speed);
+    const probe = {};
+    for (const until = Date.now() + 30000; Date.now() < until; await web.sleep(100)) {
+      Object.assign(probe, await page.evaluate(() => {
+        const {pauseStarts, pauseEnds, pauseLengths, canvasChanges} = window.glimmerquakeProbe;
+        return {starts: [...pauseStarts], ends: [...pauseEnds], lengths: [...pauseLengths], changes: [...canvasChanges]};
+      }));
+      const ticks = probe.lengths.flatMap((ms, i) => (ms === speed ? [i] : []));
+      if (ticks.length < 43) continue;
+      const last = ticks[42];
+      const crash = probe.changes.find((at) => at > probe.ends[last]);
+      if (crash === undefined) continue;
+      const outside = ticks.slice(1, 43).map((tick, i) => probe.starts[tick] - probe.ends[ticks[i]]);
+      // The main thread's time over the flight and its crash message, a tick's share (the key press and the
+      // flight's first screen included, as in the desktop's processor time).
+      const busyMs = (1000 * ((await taskTime()) - busyBefore)) / 43;
+      return {ms: crash - probe.starts[ticks[0]], outsideMs: mean(outside), busyMs};
+    }
+    throw new Error(`no crash message at speed ${speed}`);
+  } finally {
+    await page.close();
+  }
+}
+
 if (!onlyRecords) {
+  const toCrash = desktopFigures(/first picture to crash message: ([\d.]+) ms/);
+  const outside = desktopFigures(/of it outside the tick pause: median ([\d.]+) ms/);
+  const seconds = desktopFigures(/^flight at speed \d+, level 1, no key: ([\d.]+) s/);
+  const cpuShare = desktopFigures(/CPU ([\d.]+) % of a core over the flight/);
+  const ways = desktopWays();
+  const rounds = Number(process.env.GQ_WEB_PACE_ROUNDS || 3);
+  const speeds = (process.env.GQ_WEB_PACE_SPEEDS || '20,100,500').split(',').map(Number);
+  for (const speed of speeds) {
+    const flights = [];
+    for (let round = 0; round < (speed === 500 ? 1 : rounds); round++) flights.push(await flightToCrash(speed));
+    const ms = median(flights.map((flight) => flight.ms));
+    const desktop = toCrash.get(String(speed)) || [];
+    const against = desktop.length === 0 ? 'no desktop figure (GQ_DESKTOP_FLIGHT)' :
+      desktop.map((figure, i) => `desktop (${ways[i]}) ${figure.toFixed(1)} ms, page/desktop ${(ms / figure).toFixed(4)}`).join('; ');
+    console.log(`43-pause flight at speed ${speed}, first picture to crash message: page ${ms.toFixed(1)} ms ` +
+                `(median of ${flights.length}: ${flights.map((flight) => flight.ms.toFixed(1)).join(', ')}), ` +
+                `${against}, the pauses alone ${43 * speed} ms`);
+    const desktopOutside = outside.get(String(speed)) || [];
+    console.log(`  a tick outside its pause: page mean ${median(flights.map((flight) => flight.outsideMs)).toFixed(3)} ms` +
+                (desktopOutside.length === 0 ? '' : `, desktop median ${desktopOutside.map((figure) => figure.toFixed(3)).join(' / ')} ms`));
+    // The desktop's processor time of the whole flight (its 15 ms start and its crash screen's present
+    // included), a tick's share: the game's own process, not the display server's.
+    const desktopCpu = (seconds.get(String(speed)) || []).map((s, i) => (s * 1000 * cpuShare.get(String(speed))[i]) / 100 / 43);
+    console.log(`  what a tick costs: page main thread ${median(flights.map((flight) => flight.busyMs)).toFixed(3)} ms` +
+                (desktopCpu.length === 0 ? '' : `, desktop processor ${desktopCpu.map((figure) => figure.toFixed(3)).join(' / ')} ms`));
+  }
+}
+
+if (!onlyRecords && !onlyPace) {
   const firstQuestion = [];
   for (let i = 0; i < 5; i++) {
     const page = await web.openPage(browser, site.url);
@@ -115,20 +217,7 @@ if (!onlyRecords) {
   }
 
   // The desktop's median tick period at each speed, from flight_bench's output (once a way of presenting).
-  function desktopTickPeriods() {
-    const file = process.env.GQ_DESKTOP_FLIGHT;
-    const periods = new Map();
-    if (!file || !existsSync(file)) return periods;
-    let speed = null;
-    for (const line of readFileSync(file, 'utf8').split('\n')) {
-      const flight = /^flight at speed (\d+),/.exec(line);
-      if (flight) speed = flight[1];
-      const period = /tick period \(against \d+ ms\): median ([\d.]+) ms/.exec(line);
-      if (period && speed !== null) periods.set(speed, [...(periods.get(speed) || []), period[1]]);
-    }
-    return periods;
-  }
-  const desktop = desktopTickPeriods();
+  const desktop = desktopFigures(/tick period \(against \d+ ms\): median ([\d.]+) ms/);
 
   for (const [speed, seconds] of [['20', 0.7], ['500', 8]]) {
     const page = await web.openPage(browser, site.url);
@@ -285,7 +374,9 @@ async function appendCost(records) {
 }
 
 // 1, 10 and 100 MB, and a file of 10,000 records.
-for (const records of [579, 5784, 10000, 57837]) await appendCost(records);
+if (!onlyPace) {
+  for (const records of [579, 5784, 10000, 57837]) await appendCost(records);
+}
 
 await browser.close();
 site.server.close();

@@ -13,8 +13,8 @@ void gq_wait_for_events(int ms);
 // Waits until performance.now() reaches the instant, on time to a fraction of a millisecond, or until a key
 // asks to end the run.
 void gq_sleep_until(double ms);
-// The end of a pause, for the benchmarks' tick period.
-void gq_pause_ended();
+// The end of a pause that started at startMs and asked for ms, for the benchmarks' tick period and pace.
+void gq_pause_ended(double startMs, int ms);
 // Lets the browser run its queued work once.
 void gq_hop();
 void gq_screen_shown(int graphics);
@@ -273,7 +273,7 @@ void WebBackend::pauseMs(uint16_t ms) {
         take(step);
     }
     pacing_.pauseEnds();
-    gq_pause_ended();
+    gq_pause_ended(msOf(start), ms);
 }
 
 bool WebBackend::waitsForFrame(const WindowTiming& window, int64_t deadlineNs) const {

@@ -33,12 +33,27 @@ void store(uint8_t* at, int bytesPerPixel, uint32_t value) {
     }
 }
 
+// A tile's row compared eight bytes at a time: a call to memcmp for each row was most of what a show
+// cost in the page, where it compares byte by byte.
+bool rowDiffers(const uint8_t* a, const uint8_t* b) {
+    static_assert(SurfacePainter::tileSize % 8 == 0);
+    uint64_t differing = 0;
+    for (int i = 0; i < SurfacePainter::tileSize; i += 8) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, a + i, 8);
+        std::memcpy(&right, b + i, 8);
+        differing |= left ^ right;
+    }
+    return differing != 0;
+}
+
 bool tileDiffers(const ScreenPixels& a, const ScreenPixels& b, int tileX, int tileY) {
     const int x = tileX * SurfacePainter::tileSize;
     for (int row = 0; row < SurfacePainter::tileSize; ++row) {
         const std::size_t at =
             static_cast<std::size_t>((tileY * SurfacePainter::tileSize + row) * screenWidth + x);
-        if (std::memcmp(&a[at], &b[at], SurfacePainter::tileSize) != 0) {
+        if (rowDiffers(&a[at], &b[at])) {
             return true;
         }
     }

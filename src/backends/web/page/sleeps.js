@@ -85,8 +85,8 @@ mergeInto(LibraryManager.library, {
   },
 
   gq_pause_ended__deps: ['$GQ'],
-  gq_pause_ended: function() {
-    GQ.tell('pauseEnded');
+  gq_pause_ended: function(startMs, ms) {
+    GQ.tell('pauseEnded', startMs, ms);
   },
 
   gq_hop__deps: ['$GQSleeps'],
