@@ -8,10 +8,7 @@ mergeInto(LibraryManager.library, {
     canvasPixels: 0,
 
     attach: function() {
-      // A desynchronized canvas goes to the screen without the copy of its whole bitmap that the browser
-      // otherwise makes for each frame it changed in: that copy cost the page more than all of a tick's
-      // drawing. Its pixels are the same, and each of them opaque.
-      GQScreen.context = Module['page'].canvas.getContext('2d', {alpha: false, desynchronized: true});
+      GQScreen.context = Module['page'].canvas.getContext('2d', {alpha: false});
     },
   },
 
