@@ -11,15 +11,16 @@
 
 #include "host/posix/output_file.h"
 #include "machine/pictures/palette_png.h"
+#include "replays/program_name.h"
 
 namespace {
 
 constexpr int highestNumber = 99999;
 
 std::string screenshotName(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "glimmerquake-%03d.png", number);
-    return name;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "-%03d.png", number);
+    return std::string(programName) + digits;
 }
 
 bool nameTaken(const std::string& name) {
