@@ -27,6 +27,11 @@ struct CommandLine {
     std::optional<int32_t> watchSpeed;
     bool check = false;
     std::optional<std::string> gifFile;
+    // --submit FILE or --delete ID, with --hall URL: a recorded win sent to a hall of fame, or the
+    // player's own entry taken back; hallUrl is the address as given, read again when the command runs.
+    std::optional<std::string> submitFile;
+    std::optional<std::string> deleteId;
+    std::optional<std::string> hallUrl;
     // For a usage error: the line for standard error, without the program's name.
     std::string error;
 };
