@@ -145,6 +145,8 @@ Files:
                            record table, or with --user-records in the
                            pictures folder (xdg-user-dir PICTURES, else
                            XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures)
+  hall-token               the token of --submit and --delete, in the data
+                           folder of --user-records (mode 0600)
 
 Environment:
   TERM                     dumb or unset: no escape sequences in the terminal

@@ -76,9 +76,26 @@ std::string reasonOf(const httplib::Response& answer) {
 }
 
 int unreachable(const HallAddress& hall, httplib::Error error) {
-    std::string why = httplib::to_string(error);
-    if (error == httplib::Error::SSLServerVerification) {
-        why = "its certificate cannot be verified";
+    std::string why;
+    switch (error) {
+    case httplib::Error::Connection:
+        why = "no connection (nothing listens there, or the network is away)";
+        break;
+    case httplib::Error::ConnectionTimeout:
+        why = "no connection within " + std::to_string(connectSeconds) + " s";
+        break;
+    case httplib::Error::Read:
+        why = "no whole answer within " + std::to_string(answerSeconds) + " s";
+        break;
+    case httplib::Error::SSLConnection:
+        why = "no TLS connection";
+        break;
+    case httplib::Error::SSLServerVerification:
+        why = "its certificate cannot be verified against the system's";
+        break;
+    default:
+        why = httplib::to_string(error);
+        break;
     }
     writeError("cannot reach the hall at " + hall.shown + ": " + why);
     return hallUnavailableExitCode;
