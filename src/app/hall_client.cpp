@@ -140,9 +140,12 @@ std::variant<std::string, int> checkedReplay(const std::string& path) {
         writeError(path + ":" + std::to_string(error->line) + ": " + error->message);
         return badReplayExitCode;
     }
-    const HeadlessReplay run = replayHeadless(std::get<Replay>(read));
+    const Replay& checked = std::get<Replay>(read);
+    const HeadlessReplay run = replayHeadless(checked);
     if (!run.asRecorded) {
-        writeError("the replay does not end as it says: " + run.difference + "; it was not sent");
+        const std::string version =
+            checked.version == GQ_VERSION ? "" : " (it was recorded by version " + shown(checked.version.substr(0, 40)) + ")";
+        writeError("the replay does not end as it says: " + run.difference + version + "; it was not sent");
         return hallRefusedExitCode;
     }
     return *bytes;

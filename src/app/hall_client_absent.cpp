@@ -1,4 +1,4 @@
-// The hall's requests in a build without the hall's client (GQ_HALL off, no cpp-httplib): the options
+// The hall's requests in a build without the hall's client (GQ_HALL_CLIENT off, no cpp-httplib): the options
 // are read as always and say that this build cannot send.
 #include "app/hall_client.h"
 
@@ -8,7 +8,7 @@
 namespace {
 
 int absent() {
-    writeErrorLine(programLine("this build has no hall client (it was built with GQ_HALL off)"));
+    writeErrorLine(programLine("this build has no hall client (it was built with GQ_HALL_CLIENT off)"));
     return hallUnavailableExitCode;
 }
 

@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import socket
+import ssl
 import stat
 import subprocess
 import sys
@@ -178,6 +179,35 @@ class SubmitTest(unittest.TestCase):
         self.assertIn("the hall cannot take it now (503): busy ?[31mnow", err)
         code, _, err, _ = self.game("--delete", "abc", "--hall", "http://127.0.0.1:%d" % server.server_port)
         self.assertEqual(code, 69, err)
+
+    def test_an_unverified_certificate_is_refused(self):
+        # A hall on this machine with a certificate that no authority signed: with https the game checks
+        # it, even on loopback, and sends nothing through it.
+        key, certificate = os.path.join(self.folder, "key.pem"), os.path.join(self.folder, "cert.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                        certificate, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                       check=True, capture_output=True, timeout=RUN_SECONDS)
+        posted = []
+
+        class Accepting(FixedAnswer):
+            status = 201
+            body = json.dumps({"id": "x", "place": 1}).encode()
+
+            def do_POST(self):
+                posted.append(self.path)
+                FixedAnswer.do_POST(self)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Accepting)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        win = self.file("win.replay", replay("win.replay"))
+        code, out, err, _ = self.game("--submit", win, "--hall", "https://127.0.0.1:%d" % server.server_port)
+        self.assertEqual((code, out), (69, ""), err)
+        self.assertIn("its certificate cannot be verified", err)
+        self.assertEqual(posted, [])
 
     def test_plain_http_elsewhere_is_refused_before_connecting(self):
         win = self.file("win.replay", replay("win.replay"))
