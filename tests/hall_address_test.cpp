@@ -107,10 +107,4 @@ TEST(HallAddressTest, ReadsTheHallsOptionsAndRefusesWhatDoesNotGoWithThem) {
     }
 }
 
-TEST(HallAddressTest, TheTokenLivesInThePlayersDataFolder) {
-    EXPECT_EQ(hallTokenPath("/data", "/home/ann"), "/data/glimmerquake/hall-token");
-    EXPECT_EQ(hallTokenPath(nullptr, "/home/ann"), "/home/ann/.local/share/glimmerquake/hall-token");
-    EXPECT_EQ(hallTokenPath("relative", nullptr), std::nullopt);
-}
-
 } // namespace

@@ -392,6 +392,16 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
     return std::nullopt;
 }
 
+std::optional<std::string> playerDataFolder() {
+    if (std::optional<std::string> folder = userRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+        return folder;
+    }
+    if (const std::optional<std::string> home = homeFromPasswordFile()) {
+        return userRecordsFolder(nullptr, home->c_str());
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> recordFolderHint(int code) {
     constexpr int accessDenied = 5;
     constexpr int writeProtected = 150;
@@ -433,13 +443,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         return enterFolder(*line.directory, false);
     }
     if (line.userRecords) {
-        std::optional<std::string> folder =
-            userRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        if (!folder) {
-            if (const std::optional<std::string> home = homeFromPasswordFile()) {
-                folder = userRecordsFolder(nullptr, home->c_str());
-            }
-        }
+        const std::optional<std::string> folder = playerDataFolder();
         if (!folder) {
             writeErrorLine(std::string(programName) + ": no home folder for the records");
             return noFolderExitCode;

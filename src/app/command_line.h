@@ -67,6 +67,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 // $HOME/.local/share/glimmerquake; nothing when neither is usable.
 std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home);
 
+// That folder for this process: from XDG_DATA_HOME and HOME, else from the home the password file gives.
+std::optional<std::string> playerDataFolder();
+
 // Carries the command line out: prints the help or the version, or moves into the records' folder
 // (made when the player's own is missing). The exit code when the program ends here, nothing when the
 // game is to start.

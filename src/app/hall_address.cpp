@@ -204,13 +204,7 @@ bool isEntryId(std::string_view text) {
            text.find_first_not_of(tokenCharacters) == std::string_view::npos;
 }
 
-std::optional<std::string> hallTokenPath(const char* xdgDataHome, const char* home) {
-    const std::optional<std::string> folder = userRecordsFolder(xdgDataHome, home);
-    if (!folder) {
-        return std::nullopt;
-    }
-    return *folder + "/hall-token";
-}
+std::string hallTokenPath(const std::string& dataFolder) { return dataFolder + "/hall-token"; }
 
 std::variant<std::string, int> playerToken(const std::string& path) {
     int error = 0;

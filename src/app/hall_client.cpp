@@ -6,10 +6,10 @@
 #include <httplib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "app/standard_error.h"
 #include "app/standard_output.h"
 #include "host/posix/terminal_console.h"
@@ -151,6 +151,16 @@ std::variant<std::string, int> checkedReplay(const std::string& path) {
     return *bytes;
 }
 
+// The player's token, from the data folder that --user-records plays in.
+std::variant<std::string, int> theToken() {
+    const std::optional<std::string> folder = playerDataFolder();
+    if (!folder) {
+        writeError("no home folder for the hall token");
+        return noFolderExitCode;
+    }
+    return playerToken(hallTokenPath(*folder));
+}
+
 std::string entriesPath(const HallAddress& hall) { return hall.path + "/api/v1/entries"; }
 
 } // namespace
@@ -160,12 +170,7 @@ int submitToHall(const std::string& replayPath, const HallAddress& hall) {
     if (const int* exitCode = std::get_if<int>(&replay)) {
         return *exitCode;
     }
-    const std::optional<std::string> tokenPath = hallTokenPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (!tokenPath) {
-        writeError("no home folder for the hall token");
-        return noReplayExitCode;
-    }
-    std::variant<std::string, int> token = playerToken(*tokenPath);
+    std::variant<std::string, int> token = theToken();
     if (const int* exitCode = std::get_if<int>(&token)) {
         return *exitCode;
     }
@@ -204,13 +209,8 @@ int submitToHall(const std::string& replayPath, const HallAddress& hall) {
 }
 
 int deleteFromHall(const std::string& id, const HallAddress& hall) {
-    const std::optional<std::string> tokenPath = hallTokenPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (!tokenPath) {
-        writeError("no home folder for the hall token");
-        return noReplayExitCode;
-    }
     // Without a token of the player's, no entry of the hall is theirs; one made now says so too.
-    std::variant<std::string, int> token = playerToken(*tokenPath);
+    std::variant<std::string, int> token = theToken();
     if (const int* exitCode = std::get_if<int>(&token)) {
         return *exitCode;
     }

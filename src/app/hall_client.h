@@ -32,8 +32,8 @@ bool isLoopbackHost(std::string_view host);
 // Whether text is an entry's id as the hall writes them, safe to put into a request's path.
 bool isEntryId(std::string_view text);
 
-// The token file in the player's data folder ($XDG_DATA_HOME/glimmerquake/hall-token).
-std::optional<std::string> hallTokenPath(const char* xdgDataHome, const char* home);
+// The token file in a data folder: FOLDER/hall-token, beside the records of --user-records.
+std::string hallTokenPath(const std::string& dataFolder);
 
 // The player's token from path, made there on first use: 192 random bits in base64url, mode 0600,
 // written beside it and renamed into place, so a crash or a second program at once never leaves half

@@ -62,8 +62,11 @@ class SubmitTest(unittest.TestCase):
             out.write(bytes_)
         return path
 
-    def game(self, *arguments, umask=0o022):
+    def game(self, *arguments, umask=0o022, home=None):
         environment = dict(os.environ, XDG_DATA_HOME=self.data, LC_ALL="C.UTF-8")
+        if home:
+            del environment["XDG_DATA_HOME"]
+            environment["HOME"] = home
         started = time.monotonic()
         done = subprocess.run([GAME] + list(arguments), capture_output=True, timeout=RUN_SECONDS, env=environment,
                               cwd=self.folder, preexec_fn=lambda: os.umask(umask))
@@ -125,6 +128,17 @@ class SubmitTest(unittest.TestCase):
                                     headers={"Authorization": "Bearer " + secret.strip().decode()})
         self.assertEqual(status, 204)
         self.assertEqual(hall.get_json("/api/v1/entries")[1]["total"], 1)
+
+        # Without XDG_DATA_HOME the data folder is the one under HOME, as for --user-records: another
+        # player's token there, and the same run is there already whoever sends it.
+        home = os.path.join(self.folder, "home")
+        code, out, err, _ = self.game("--submit", self.file("win.replay", replay("win.replay")), "--hall",
+                                      "http://127.0.0.1:%d" % hall.port, home=home)
+        self.assertEqual((code, out, err), (0, "already in the hall: entry %s\n" % entry_id, ""))
+        theirs = os.path.join(home, ".local", "share", "glimmerquake", "hall-token")
+        self.assertEqual(stat.S_IMODE(os.lstat(theirs).st_mode), 0o600)
+        with open(theirs, "rb") as file:
+            self.assertNotEqual(file.read(), secret)
 
     def test_refusals_say_the_reason_with_their_exit_code(self):
         hall = self.hall()
