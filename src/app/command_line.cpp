@@ -11,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 #include <vector>
 
+#include "app/hall_client.h"
 #include "app/standard_error.h"
 #include "replays/program_name.h"
 #include "app/standard_output.h"
@@ -93,6 +95,20 @@ constexpr HelpEntry optionEntries[] = {
     {"--gif OUT.gif", "draw the replay headless into an animated GIF",
      "It is drawn in the game's 16 colours, each picture kept as long as the game showed it, written "
      "beside OUT.gif and renamed onto it when whole."},
+    {"--submit FILE",
+     "send the win of the replay FILE (made with --record)\n"
+     "to the hall of fame of --hall, after checking it\n"
+     "here; print its place or the hall's reason",
+     "The typed name and the run's date and time go with it. The player's token, which alone may take the "
+     "entry back, is made on first use in $XDG_DATA_HOME/glimmerquake/hall-token (mode 0600); the hall "
+     "keeps only its hash."},
+    {"--delete ID", "remove the entry ID, sent with this player's token,\n"
+                    "from the hall of fame of --hall"},
+    {"--hall URL",
+     "the hall of fame: https://HOST[:PORT][/PATH], or\n"
+     "http:// for a hall on this machine only",
+     "Plain http to any other host is refused before anything is sent; https checks the hall's "
+     "certificate against the system's."},
     {"--help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };
@@ -106,6 +122,7 @@ constexpr HelpList helpLists[] = {
 constexpr std::string_view helpStart =
     R"(Usage: glimmerquake [-C DIR | --user-records] [--record FILE]
        glimmerquake [-C DIR] --replay FILE [--speed N | --check | --gif OUT]
+       glimmerquake --submit FILE --hall URL | --delete ID --hall URL
        glimmerquake --help | --version
 
 Glimmerquake is a moon-lander arcade game. Your craft falls towards the moon;
@@ -128,6 +145,8 @@ Files:
                            record table, or with --user-records in the
                            pictures folder (xdg-user-dir PICTURES, else
                            XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures)
+  hall-token               the token of --submit and --delete, in the data
+                           folder of --user-records (mode 0600)
 
 Environment:
   TERM                     dumb or unset: no escape sequences in the terminal
@@ -149,8 +168,12 @@ Exit status:
   65       a replay file that breaks its format (its line number is said)
   66       the records' folder cannot be made or entered, or the replay
            file cannot be read
+  69       the hall of fame cannot be reached or answers 5xx (--submit,
+           --delete)
   73       the replay or GIF file cannot be written, or is no regular file
   74       standard output cannot be written (--check's report, --help)
+  77       the hall of fame refused (its reason is said), or the replay to
+           send does not end as it says
   130      Ctrl+C pressed
   129, 143 told to end by SIGHUP (terminal closed) or SIGTERM, after recording a win
 )";
@@ -275,7 +298,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
         } else if (argument == "--user-records") {
             line.userRecords = true;
         } else if (argument == "--record" || argument == "--replay" || argument == "--speed" ||
-                   argument == "--gif") {
+                   argument == "--gif" || argument == "--submit" || argument == "--delete" ||
+                   argument == "--hall") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 return usageError("option '" + std::string(argument) + "' needs a value");
             }
@@ -286,6 +310,19 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
                 line.replayFile = value;
             } else if (argument == "--gif") {
                 line.gifFile = value;
+            } else if (argument == "--submit") {
+                line.submitFile = value;
+            } else if (argument == "--delete") {
+                if (!isEntryId(value)) {
+                    return usageError("option '--delete' needs an entry's id (up to 64 of A-Z a-z 0-9 _ -)");
+                }
+                line.deleteId = value;
+            } else if (argument == "--hall") {
+                const std::variant<HallAddress, std::string> hall = parseHallAddress(value);
+                if (const auto* error = std::get_if<std::string>(&hall)) {
+                    return usageError(*error);
+                }
+                line.hallUrl = value;
             } else {
                 const std::optional<int32_t> speed = speedOption(value);
                 if (!speed) {
@@ -328,6 +365,15 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     if (line.replayFile && line.userRecords) {
         return usageError("a replay uses no record file: --user-records does not go with --replay");
     }
+    if (line.submitFile && line.deleteId) {
+        return usageError("--submit sends an entry and --delete removes one: give one of them");
+    }
+    if ((line.submitFile || line.deleteId) != line.hallUrl.has_value()) {
+        return usageError("--submit FILE and --delete ID go with --hall URL");
+    }
+    if (line.hallUrl && (line.recordFile || line.replayFile || line.directory || line.userRecords)) {
+        return usageError("--submit and --delete play nothing: they go with --hall URL alone");
+    }
     if (help) {
         line.action = CommandLine::Action::help;
     } else if (version) {
@@ -342,6 +388,16 @@ std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char
     }
     if (home != nullptr && home[0] == '/') {
         return std::string(home) + "/.local/share/" + std::string(programName);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> playerDataFolder() {
+    if (std::optional<std::string> folder = userRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
+        return folder;
+    }
+    if (const std::optional<std::string> home = homeFromPasswordFile()) {
+        return userRecordsFolder(nullptr, home->c_str());
     }
     return std::nullopt;
 }
@@ -374,7 +430,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         break;
     }
     // The files named on the command line are where the player stands, not in the records' folder.
-    for (std::optional<std::string>* file : {&line.recordFile, &line.replayFile, &line.gifFile}) {
+    for (std::optional<std::string>* file : {&line.recordFile, &line.replayFile, &line.gifFile, &line.submitFile}) {
         if (*file) {
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(**file, error);
@@ -387,13 +443,7 @@ std::optional<int> applyCommandLine(int argc, char** argv, CommandLine& line) {
         return enterFolder(*line.directory, false);
     }
     if (line.userRecords) {
-        std::optional<std::string> folder =
-            userRecordsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        if (!folder) {
-            if (const std::optional<std::string> home = homeFromPasswordFile()) {
-                folder = userRecordsFolder(nullptr, home->c_str());
-            }
-        }
+        const std::optional<std::string> folder = playerDataFolder();
         if (!folder) {
             writeErrorLine(std::string(programName) + ": no home folder for the records");
             return noFolderExitCode;

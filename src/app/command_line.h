@@ -27,6 +27,11 @@ struct CommandLine {
     std::optional<int32_t> watchSpeed;
     bool check = false;
     std::optional<std::string> gifFile;
+    // --submit FILE or --delete ID, with --hall URL: a recorded win sent to a hall of fame, or the
+    // player's own entry taken back; hallUrl is the address as given, read again when the command runs.
+    std::optional<std::string> submitFile;
+    std::optional<std::string> deleteId;
+    std::optional<std::string> hallUrl;
     // For a usage error: the line for standard error, without the program's name.
     std::string error;
 };
@@ -61,6 +66,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 // The player's own records folder: $XDG_DATA_HOME/glimmerquake when that is an absolute path, else
 // $HOME/.local/share/glimmerquake; nothing when neither is usable.
 std::optional<std::string> userRecordsFolder(const char* xdgDataHome, const char* home);
+
+// That folder for this process: from XDG_DATA_HOME and HOME, else from the home the password file gives.
+std::optional<std::string> playerDataFolder();
 
 // Carries the command line out: prints the help or the version, or moves into the records' folder
 // (made when the player's own is missing). The exit code when the program ends here, nothing when the

@@ -3,9 +3,11 @@
 // when asked. It reads no configuration file.
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "app/command_line.h"
 #include "app/craft_picture.h"
+#include "app/hall_client.h"
 #include "app/output_paths.h"
 #include "app/pictures_folder.h"
 #include "app/replay_runs.h"
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     CommandLine line;
     if (const std::optional<int> exitCode = applyCommandLine(argc, argv, line)) {
         return *exitCode;
+    }
+    if (line.hallUrl) {
+        const HallAddress hall = std::get<HallAddress>(parseHallAddress(*line.hallUrl));
+        return line.submitFile ? submitToHall(*line.submitFile, hall) : deleteFromHall(*line.deleteId, hall);
     }
     if (const std::optional<int> exitCode = refuseUnsafeOutputs(line)) {
         return *exitCode;
