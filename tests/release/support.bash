@@ -19,9 +19,11 @@ install_into_scratch() {
   DESTDIR="$scratch/root" cmake --install "$GQ_BUILD_DIR" --prefix /usr >/dev/null
 }
 # start_display: a private Xvfb for the checks that play the set-up dialogue, which the game only asks
-# when it can show its window.
+# when it can show its window. -noreset: a bare Xvfb starts over when its last client leaves, and the
+# game's own look at the display before its first question is such a client; a busy machine then finds
+# the server in the middle of its reset when the window opens, and the run has no graphics.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
   local tries=0
