@@ -5,6 +5,7 @@
 #include <chrono>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include "backends/sdl/quiet_errors.h"
 #include "backends/sdl/sdl_subsystems.h"
@@ -20,6 +21,8 @@ constexpr uint32_t soundingBit = 1u << 16;
 // Changes this much older than the device's opening were made while it could not open: their tones are
 // over.
 constexpr int64_t staleNs = 1'000'000'000;
+// The longest a close waits for the device to play out the changes queued before it.
+constexpr int64_t playOutLimitNs = 2'000'000'000;
 
 // How often the keeper looks again at a device that is still playing changes the clock has passed.
 constexpr int64_t playOutCheckNs = 100'000'000;
@@ -72,6 +75,7 @@ void SdlSpeaker::toneOff(int64_t atNs) {
 }
 
 void SdlSpeaker::close() {
+    playOutBeforeClosing();
     {
         const std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
@@ -81,6 +85,28 @@ void SdlSpeaker::close() {
     if (keeper_.joinable()) {
         keeper_.join();
     }
+}
+
+// The program may end right after the last tone of a tune was switched off, while the device (SDL's
+// disk driver on a busy machine, seconds behind the clock) has not yet placed it: closing then would cut
+// the tune. So the device plays out what was queued, with its fade, for at most a bound.
+void SdlSpeaker::playOutBeforeClosing() {
+    const int64_t untilNs = monotonicNs() + playOutLimitNs;
+    const auto waitUntil = [&](const auto& done) {
+        while (deviceOpen_.load() && !done()) {
+            if (monotonicNs() >= untilNs) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return deviceOpen_.load();
+    };
+    if (!waitUntil([this] { return changes_.empty(); })) {
+        return;
+    }
+    // The buffer that took the last change, and the next, which holds the end of its fade.
+    const uint64_t placedIn = callbacks_.load();
+    waitUntil([this, placedIn] { return callbacks_.load() >= placedIn + 2; });
 }
 
 bool SdlSpeaker::quietLongEnough(int64_t nowNs) const {
@@ -192,4 +218,5 @@ void SDLCALL SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
         self.placement_.settle(static_cast<uint16_t>(note & 0xFFFF), (note & soundingBit) != 0);
     }
     self.playedOut_.store(drained && !self.placement_.sounding());
+    self.callbacks_.fetch_add(1);
 }

@@ -57,6 +57,7 @@ class SdlSpeaker {
     bool openDevice();
     void closeDevice();
     // Nothing sounds and nothing has for closeAfterNs_, and the device has played it all.
+    void playOutBeforeClosing();
     bool quietLongEnough(int64_t nowNs) const;
 
     const int64_t closeAfterNs_;
@@ -74,6 +75,8 @@ class SdlSpeaker {
     // The device's thread has played every change queued so far and ends on silence: only then may the
     // device close (one behind the clock may still have seconds of tones to play).
     std::atomic<bool> playedOut_{true};
+    // The device's callbacks so far: a close waits for one more once the last change is placed.
+    std::atomic<uint64_t> callbacks_{0};
     // The device's thread alone touches these (and the keeper while the device is closed).
     TonePlacement placement_;
     SquareWave wave_;

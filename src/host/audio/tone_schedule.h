@@ -31,6 +31,8 @@ class ToneQueue {
     // The oldest change, left in the ring; false when there is none.
     bool peek(ToneChange& change) const;
     void pop();
+    // Whether the taker has taken every change put so far; the thread that puts may ask.
+    bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_relaxed); }
 
   private:
     std::array<ToneChange, capacity> changes_{};
