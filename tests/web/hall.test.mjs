@@ -14,11 +14,14 @@ import * as web from './support.mjs';
 const run = promisify(execFile);
 let browser;
 let folder;
+// Every hall a test started, stopped at the end whatever the test's outcome.
+const halls = new Set();
 before(async () => {
   browser = await web.launchBrowser();
   folder = await mkdtemp(path.join(tmpdir(), 'gq-web-hall-'));
 });
 after(async () => {
+  for (const hall of halls) await hall.stop();
   await browser.close();
   await rm(folder, {recursive: true, force: true});
 });
@@ -48,9 +51,11 @@ async function startHall(database, port = 0) {
   const found = /table on http:\/\/127\.0\.0\.1:(\d+)\//.exec(first);
   assert.ok(found, first);
   const url = `http://127.0.0.1:${found[1]}/`;
-  return {
+  const running = {
     url, port: Number(found[1]),
     async stop() {
+      halls.delete(running);
+      if (hall.exitCode !== null || hall.signalCode !== null) return;
       const ended = new Promise((resolve) => hall.once('exit', resolve));
       hall.kill('SIGTERM');
       const timer = setTimeout(() => hall.kill('SIGKILL'), 30000);
@@ -58,6 +63,8 @@ async function startHall(database, port = 0) {
       clearTimeout(timer);
     },
   };
+  halls.add(running);
+  return running;
 }
 
 async function getJson(url) {
@@ -150,7 +157,7 @@ test('a landing flown in the page is sent, listed on the table and watched throu
   const link = `/play/?replay=/api/v1/entries/${entry.id}/replay`;
   assert.ok(html.includes(`href="${link}"`), html);
 
-  // The scripted back end plays the same replay to its last screen.
+  // The scripted back end plays the same replay headless (the desktop's replay player) to its last screen.
   const replayFile = path.join(folder, 'sent.replay');
   await writeFile(replayFile, replay);
   const played = path.join(folder, 'played');
@@ -158,7 +165,8 @@ test('a landing flown in the page is sent, listed on the table and watched throu
   const watch = await web.openPage(browser, new URL(link, hall.url).href);
   assert.equal(await web.waitForEnd(watch, 120000), 0);
   assert.deepEqual(await watch.evaluate(() => window.glimmerquakePage.replayVerdict), {asRecorded: true, difference: ''});
-  assert.equal(await web.canvasDifference(watch, path.join(played, 'final.png')), 0);
+  // The last screen shown: the title menu waiting for the q that ends the run.
+  assert.equal(await web.canvasDifference(watch, path.join(played, 'last-shown.png')), 0);
   assert.equal(await shown(watch, '#send-win'), false, 'a watched run is offered to the hall');
 
   assert.deepEqual([...page.errors, ...watch.errors], []);
