@@ -1,7 +1,8 @@
 // The page served by a real glimmerquake-hall on loopback: a landing flown with thrust in the page is sent
 // with the button (after the note on what goes with it), listed on the hall's table and watched through the
 // table's link with the canvas the scripted back end draws for that replay; a win sent while the hall is
-// away is kept and offered again on the next visit; on a plain static host there is no button at all.
+// away, or made while the page plays offline without its hall, is kept and offered again on the next
+// visit; on a plain static host there is no button at all.
 import {test, after, before} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
@@ -208,6 +209,34 @@ test('a win sent while the hall is away is kept and offered again on the next vi
   await web.waitForPrompt(page, 'Do you require sound?');
   await web.sleep(1000);
   assert.equal(await shown(page, '#send-win'), false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await hall.stop();
+});
+
+test('a win made in the page kept offline while the hall is away is offered once it answers', async () => {
+  let hall = await startHall('offline.sqlite');
+  const page = await web.openPage(browser, hall.url + 'play/');
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+                                   localStorage.getItem('glimmerquake hall seen') !== null,
+                             {timeout: 30000, polling: 50});
+  await hall.stop();
+  await page.reload();
+  await flyWinningMission(page, 'Dee');
+  assert.match(await hallAnswer(page, /kept/), /cannot be reached: this win is kept and offered when it answers/);
+  assert.equal(await shown(page, '#send-win'), false, 'a win offered to a hall that is away');
+  const replay = await page.evaluate(() => window.glimmerquakePage.recordedReplay());
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('glimmerquake wins for the hall'))),
+                   [replay]);
+
+  hall = await startHall('offline.sqlite', hall.port);
+  await page.reload();
+  await page.waitForSelector('#send-win', {visible: true, timeout: 30000});
+  assert.match(await page.$eval('#hall-answer', (line) => line.textContent), /by Dee was not sent yet/);
+  await page.click('#send-win');
+  await page.click('#send-confirm');
+  assert.equal(await hallAnswer(page, /^Sent/), 'Sent: place 1 in the hall of fame.');
+  assert.equal((await getJson(hall.url + 'api/v1/entries')).body.entries[0].name, 'Dee');
   assert.deepEqual(page.errors, []);
   await page.close();
   await hall.stop();
