@@ -26,7 +26,7 @@ mkdir -p "$site"
 cp "$source_dir/web/index.html" "$source_dir/web/record_store.js" "$build/glimmerquake.js" "$build/glimmerquake.wasm" "$site/"
 # What makes the page a phone's app: its touch controls and layout, its manifest and icons, and its
 # service worker (written last, over every other file).
-cp "$source_dir"/web/{touch.js,layout.js,layout.css,offline.js,replays.js,manifest.webmanifest} "$site/"
+cp "$source_dir"/web/{touch.js,layout.js,layout.css,offline.js,replays.js,hall.js,manifest.webmanifest} "$site/"
 mkdir -p "$site/icons"
 cp "$source_dir"/web/icons/icon-*.png "$site/icons/"
 cp "$npm_dir/node_modules/@xterm/xterm/lib/xterm.js" "$npm_dir/node_modules/@xterm/xterm/css/xterm.css" "$site/"
