@@ -8,16 +8,7 @@ build=$(cd "${1:?usage: gif_memory_bench.sh BUILD_DIR}" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/glimmerquake-gif-bench-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-flips_replay() {
-  local k=$1 i
-  printf 'glimmerquake replay 1\nversion "1.1"\ndate 2022-03-07 1\ntime 10:00:00.00\n'
-  printf 'answer "Y"\nanswer "100"\nanswer "1"\n'
-  for ((i = 0; i < k; i++)); do
-    printf 'key test %d code 99 ms %d\nkey test %d code 13 ms %d\n' $((3 * i + 1)) $((100 * i + 50)) $((3 * i + 2)) $((100 * i + 100))
-  done
-  printf 'key test %d code 113 ms %d\ntime 10:00:00.00\nline ""\n' $((3 * k + 1)) $((100 * k + 50))
-  printf 'end code 0 mission failed tests %d reads %d\n' $((3 * k + 2)) $((2 * k + 1))
-}
+source "$(dirname "$0")/../tests/release/flips_replay.bash"
 
 printf '%8s %12s %14s %10s %12s %5s\n' flips 'replay (KB)' 'peak RSS (MB)' 'time (s)' 'GIF (MB)' exit
 for k in 500 2000 10000; do

@@ -5,11 +5,7 @@
 # the page's flights. GQ_WEB_BENCH=pace runs only the flights of both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-web_build=${GQ_WEB_BUILD:-$here/../build-web}
-if [ ! -f "$web_build/site/index.html" ]; then
-  echo "no page built in $web_build: make web"
-  exit 0
-fi
+source "$here/web_site.bash"
 build=${1:+$(cd "$1" && pwd)}
 if [ -z "${GQ_DESKTOP_FLIGHT:-}" ] && [ -n "$build" ] && [ -x "$build/bench/flight_bench" ] && command -v Xvfb >/dev/null; then
   source "$here/../tests/real/support/xvfb.bash"

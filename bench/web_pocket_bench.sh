@@ -3,10 +3,6 @@
 #   bash bench/web_pocket_bench.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-web_build=${GQ_WEB_BUILD:-$here/../build-web}
-if [ ! -f "$web_build/site/index.html" ]; then
-  echo "no page built in $web_build: make web"
-  exit 0
-fi
+source "$here/web_site.bash"
 GQ_WEB_SITE=$web_build/site GQ_WEB_NODE_MODULES=$web_build/npm/node_modules GQ_DOCS=$here/../docs \
   node "$here/web_pocket_bench.mjs"

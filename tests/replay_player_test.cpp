@@ -14,18 +14,10 @@
 #include "machine/install_backend.h"
 #include "replays/replay_session.h"
 #include "support/game_state.h"
+#include "support/parsed_replay.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-Replay parsed(const std::string& bytes) {
-    std::variant<Replay, ReplayError> read = readReplay(bytes);
-    if (const auto* error = std::get_if<ReplayError>(&read)) {
-        ADD_FAILURE() << "line " << error->line << ": " << error->message;
-        return {};
-    }
-    return std::get<Replay>(read);
-}
 
 const std::string head = "glimmerquake replay 1\nversion \"1.1\"\n";
 
@@ -69,7 +61,7 @@ TEST(ReplayPlayerTest, ARecordedPauseOrWaitLastsItsLengthHoweverLateItsStepsAre)
         playback.waitStepMs = 50;
         playback.clockNs = [&machine] { return machine.clockNs(); };
         ReplayPlayer player(machine,
-                            parsed(head + "key test 0 code 98 ms " + std::to_string(c.keyAtMs) + "\n"),
+                            parsedReplay(head + "key test 0 code 98 ms " + std::to_string(c.keyAtMs) + "\n"),
                             std::move(playback));
         const int64_t start = machine.clockNs();
         player.pauseMs(c.pauseMs);
@@ -139,11 +131,11 @@ TEST(ReplayPlayerTest, HandsTheGameTheLineTypedSoFarWhereTheRecordedRunWasEnded)
     ScriptedBackend machine;
     ReplayPlayback playback;
     playback.clockNs = [] { return int64_t{0}; };
-    ReplayPlayer player(machine,
-                        parsed(head +
-                               "answer \"Y\"\nending request line 1 code 129 ms 0 typed \"Zo\\xc3\\xab Q\"\n"
-                               "end code 129 mission failed tests 0 reads 0\n"),
-                        std::move(playback));
+    ReplayPlayer player(
+        machine,
+        parsedReplay(head + "answer \"Y\"\nending request line 1 code 129 ms 0 typed \"Zo\\xc3\\xab Q\"\n"
+                            "end code 129 mission failed tests 0 reads 0\n"),
+        std::move(playback));
     typedAtTheEnd.clear();
     const int code = runScripted(machine, [&player] {
         installBackend(player);

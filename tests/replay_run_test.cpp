@@ -12,8 +12,10 @@
 #include "backends/scripted/scripted_backend.h"
 #include "game/flow/program.h"
 #include "machine/screen/framebuffer.h"
+#include "support/file_bytes.h"
 #include "support/game_state.h"
 #include "support/golden.h"
+#include "support/parsed_replay.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -69,29 +71,13 @@ Recorded record(const std::function<void(ScriptedBackend&)>& script) {
         startRecording(recorder);
         runProgram();
     });
-    std::rewind(file);
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(file);
-    return {bytes, machine.transcript(), toneLogOf(machine), framebuffer(), code};
-}
-
-Replay parsed(const std::string& bytes) {
-    std::variant<Replay, ReplayError> read = readReplay(bytes);
-    if (const auto* error = std::get_if<ReplayError>(&read)) {
-        ADD_FAILURE() << "line " << error->line << ": " << error->message;
-        return {};
-    }
-    return std::get<Replay>(read);
+    return {bytesAndClose(file), machine.transcript(), toneLogOf(machine), framebuffer(), code};
 }
 
 HeadlessReplay playAgain(const std::string& bytes) {
     resetGameState();
     WorkingTempFolder folder("replay-play");
-    HeadlessReplay played = replayHeadless(parsed(bytes));
+    HeadlessReplay played = replayHeadless(parsedReplay(bytes));
     // A replay leaves the folder as it was.
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     return played;
@@ -241,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(ReplayRunTest, RunEndedFromOutside, ::testing::ValuesIn
 
 TEST(ReplayRunTest, SaysWhereAnEditedReplayLeavesTheRecordedRun) {
     const Recorded run = record(scriptMission);
-    const Replay original = parsed(run.replay);
+    const Replay original = parsedReplay(run.replay);
     ASSERT_GE(original.keys.size(), 2u);
     const FlightItem landing = original.flights.at(0);
     const std::string nineKey = "key test " + std::to_string(original.keys[1].count) + " code 57";
@@ -373,12 +359,7 @@ TEST(ReplayRunTest, AMissionRecordedInTheWindowPlaysToItsTranscript) {
     EXPECT_EQ(played.toneLog, "") << "sound was off";
     std::FILE* golden = std::fopen(GQ_TEST_DATA_DIR "/mission-500.transcript", "rb");
     ASSERT_NE(golden, nullptr);
-    std::string expected;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, golden)) > 0;) {
-        expected.append(buffer, got);
-    }
-    std::fclose(golden);
+    const std::string expected = bytesAndClose(golden);
     EXPECT_TRUE(golden::sameText(expected, played.transcript));
 }
 

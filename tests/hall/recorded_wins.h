@@ -10,6 +10,7 @@
 #include "backends/scripted/scripted_backend.h"
 #include "game/flow/program.h"
 #include "game/state.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 struct WinScript {
@@ -53,13 +54,7 @@ inline std::pair<std::string, bool> recordRun(const WinScript& script, std::opti
         runProgram();
     });
     const bool succeeded = missionSucceeded;
-    std::rewind(file);
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(file);
+    std::string bytes = bytesAndClose(file);
     resetProgramState();
     return {bytes, succeeded};
 }

@@ -6,9 +6,7 @@
 # growing. Enter, q and the closing message end the run with 0.
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/support/xvfb.bash"
-source "$here/support/game_terminal.bash"
-source "$here/support/flight_screen.bash"
+source "$here/support/window_flight.bash"
 
 start_xvfb 1600x1200x24
 capture="$gq_work/speaker.raw"

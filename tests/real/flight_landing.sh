@@ -6,9 +6,7 @@
 # top border cut by the craft in the first tick and whole after it; q in mid-air ends the run, exit 0.
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/support/xvfb.bash"
-source "$here/support/game_terminal.bash"
-source "$here/support/flight_screen.bash"
+source "$here/support/window_flight.bash"
 
 start_xvfb 1600x1200x24
 

@@ -5,9 +5,7 @@
 # as a played run does when the program is told to end: 143 on SIGTERM, 129 on SIGHUP.
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/support/xvfb.bash"
-source "$here/support/game_terminal.bash"
-source "$here/support/flight_screen.bash"
+source "$here/support/window_flight.bash"
 
 start_xvfb 1600x1200x24
 game=$GQ_BIN

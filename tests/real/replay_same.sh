@@ -13,9 +13,7 @@
 # that fraction while the run keeps its recorded length).
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/support/xvfb.bash"
-source "$here/support/game_terminal.bash"
-source "$here/support/flight_screen.bash"
+source "$here/support/window_flight.bash"
 
 start_xvfb 1600x1200x24
 replay="$GQ_SOURCE_DIR/tests/data/landing-tune.replay"

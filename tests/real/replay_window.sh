@@ -8,9 +8,7 @@
 # window. No record file is written by a replay.
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/support/xvfb.bash"
-source "$here/support/game_terminal.bash"
-source "$here/support/flight_screen.bash"
+source "$here/support/window_flight.bash"
 
 start_xvfb 1600x1200x24
 game=$GQ_BIN

@@ -5,6 +5,7 @@
 # at the run's end however it ends (the game's end, Ctrl+C, SIGTERM, SIGHUP), and left as FILE.part,
 # readable up to the cut, by a run killed outright. A GIF of any length in bounded memory.
 source "$(dirname "$0")/support.bash"
+source "$(dirname "$0")/flips_replay.bash"
 unset DISPLAY WAYLAND_DISPLAY
 export TERM=dumb
 
@@ -78,16 +79,6 @@ no_part_left "--gif on a full disk"
 
 # A replay that flips between the title menu and the credits page K times: the GIF's memory does not
 # grow with it (each flip cost some 470 KB when the frames were kept until the end).
-flips_replay() {
-  local k=$1 i
-  printf 'glimmerquake replay 1\nversion "1.1"\ndate 2022-03-07 1\ntime 10:00:00.00\n'
-  printf 'answer "Y"\nanswer "100"\nanswer "1"\n'
-  for ((i = 0; i < k; i++)); do
-    printf 'key test %d code 99 ms %d\nkey test %d code 13 ms %d\n' $((3 * i + 1)) $((100 * i + 50)) $((3 * i + 2)) $((100 * i + 100))
-  done
-  printf 'key test %d code 113 ms %d\ntime 10:00:00.00\nline ""\n' $((3 * k + 1)) $((100 * k + 50))
-  printf 'end code 0 mission failed tests %d reads %d\n' $((3 * k + 2)) $((2 * k + 1))
-}
 flips_replay 400 >"$scratch/flips.replay"
 code=0
 (ulimit -v 120000 && "$GQ_BIN" --replay "$scratch/flips.replay" --gif "$scratch/flips.gif" >"$scratch/out" 2>"$scratch/err") || code=$?

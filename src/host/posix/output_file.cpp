@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "host/posix/whole_write.h"
+
 namespace {
 
 // Enough names for every run that could write one file at once; past them the folder is taken to be
@@ -102,22 +104,7 @@ int OutputFile::write(const void* bytes, std::size_t count) {
     if (handle_ < 0) {
         return EBADF;
     }
-    const auto* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(handle_, next, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (written == 0) {
-            return ENOSPC;
-        }
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    return writeWhole(handle_, bytes, count);
 }
 
 // The data on the disk before any name points at it: a crash then leaves the old file or the new one.

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/posix/whole_write.h"
+
 namespace {
 
 // Holds off Ctrl+C and the other ending signals while a record goes to the disk, so the game can
@@ -32,26 +34,6 @@ class EndingSignalsHeld {
   private:
     sigset_t previous_{};
 };
-
-// Writes all of the bytes, going on after partial writes and interrupted calls. Returns 0, or the errno
-// that stopped it (ENOSPC when the system accepted nothing more without saying why).
-int writeAll(int handle, const uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(handle, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (written == 0) {
-            return ENOSPC;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
 
 // Reads up to count bytes, going on after partial reads and interrupted calls; -1 on an error.
 long readAll(int handle, uint8_t* bytes, std::size_t count) {
@@ -230,7 +212,7 @@ int PosixRecordStorage::append(int handle, std::span<const uint8_t> bytes) {
     if (before < 0) {
         return errno;
     }
-    int failure = writeAll(handle, bytes.data(), bytes.size());
+    int failure = writeWhole(handle, bytes.data(), bytes.size());
     if (failure == 0) {
         failure = flushHandle(handle);
     }

@@ -8,20 +8,14 @@
 #include <atomic>
 #include <mutex>
 
+#include "programs/hall/entry_columns.h"
+
 namespace {
 
 constexpr const char* schemaSteps[] = {
     "CREATE TABLE entries ("
     " seq BIGSERIAL PRIMARY KEY,"
-    " identity TEXT NOT NULL UNIQUE,"
-    " token_hash TEXT NOT NULL,"
-    " name TEXT NOT NULL,"
-    " level INTEGER NOT NULL,"
-    " speed INTEGER NOT NULL,"
-    " fuel INTEGER NOT NULL,"
-    " flights INTEGER NOT NULL,"
-    " version TEXT NOT NULL,"
-    " accepted TEXT NOT NULL,"
+    GQ_ENTRY_COLUMNS
     " replay BYTEA NOT NULL,"
     " hidden BOOLEAN NOT NULL DEFAULT FALSE);"
     "CREATE INDEX entries_rank ON entries (hidden, level DESC, seq);"

@@ -9,21 +9,15 @@
 #include <mutex>
 #include <utility>
 
+#include "programs/hall/entry_columns.h"
+
 namespace {
 
 // Each step brings the schema from the version before it to its own number (the list's index + 1).
 constexpr const char* schemaSteps[] = {
     "CREATE TABLE entries ("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " identity TEXT NOT NULL UNIQUE,"
-    " token_hash TEXT NOT NULL,"
-    " name TEXT NOT NULL,"
-    " level INTEGER NOT NULL,"
-    " speed INTEGER NOT NULL,"
-    " fuel INTEGER NOT NULL,"
-    " flights INTEGER NOT NULL,"
-    " version TEXT NOT NULL,"
-    " accepted TEXT NOT NULL,"
+    GQ_ENTRY_COLUMNS
     " replay BLOB NOT NULL,"
     " hidden INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX entries_rank ON entries (hidden, level DESC, seq);"

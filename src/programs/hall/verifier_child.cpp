@@ -48,8 +48,6 @@ std::string judgementLine(const Judgement& judgement) {
     return judgementJson(judgement).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-namespace {
-
 Judgement tooCostly(const char* reason) {
     Judgement judgement;
     judgement.verdict = Verdict::tooCostly;
@@ -71,8 +69,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-} // namespace
 
 int runVerifierChild() {
     std::string replay;

@@ -44,32 +44,6 @@ constexpr std::size_t mostAnswerBytes = 64 * 1024;
 
 } // namespace
 
-namespace {
-
-Judgement tooCostly(const char* reason) {
-    Judgement judgement;
-    judgement.verdict = Verdict::tooCostly;
-    judgement.reason = reason;
-    judgement.played = true;
-    return judgement;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
-} // namespace
-
 VerifierPool::VerifierPool(std::string program, int running, int waiting, int cpuSeconds)
     : program_(std::move(program)), cpuSeconds_(cpuSeconds > 0 ? cpuSeconds : verifyCpuSeconds * cpuStretch),
       running_(running < 1 ? 1 : running), waitingAllowed_(waiting) {}
