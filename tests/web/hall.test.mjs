@@ -166,8 +166,11 @@ test('a landing flown in the page is sent, listed on the table and watched throu
   const watch = await web.openPage(browser, new URL(link, hall.url).href);
   assert.equal(await web.waitForEnd(watch, 120000), 0);
   assert.deepEqual(await watch.evaluate(() => window.glimmerquakePage.replayVerdict), {asRecorded: true, difference: ''});
-  // The last screen shown: the title menu waiting for the q that ends the run.
-  assert.equal(await web.canvasDifference(watch, path.join(played, 'last-shown.png')), 0);
+  // The last screen shown: the title menu waiting for the q that ends the run, or, where the page had the
+  // time to show it before the graphics closed, that menu erased by the q (the run typed q at once).
+  const differences = [await web.canvasDifference(watch, path.join(played, 'last-shown.png')),
+                       await web.canvasDifference(watch, path.join(played, 'final.png'))];
+  assert.ok(differences.includes(0), `the canvas is neither of the run's last two screens: ${differences}`);
   assert.equal(await shown(watch, '#send-win'), false, 'a watched run is offered to the hall');
 
   assert.deepEqual([...page.errors, ...watch.errors], []);
