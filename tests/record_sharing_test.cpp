@@ -347,7 +347,8 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
     const Bytes history = concat({handRecord(freshTable()), handRecord(startTable)});
     int killedMidway = 0;
     int endedOnAFullDisk = 0;
-    for (int round = 0; round < 200; ++round) {
+    // The record file as it stood, on the disk of the case, and a game started on it that records a win.
+    const auto startGame = [&] {
         if (tmpfs) {
             tmpfs->empty();
         }
@@ -368,6 +369,10 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
             const int code = runScripted(backend, [] { recordSteps('2', 5); });
             ::_exit(code == -1 ? 0 : code);
         }
+        return pid;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const pid_t pid = startGame();
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -392,6 +397,17 @@ TEST_P(KilledAppend, LeavesAFileThatTheNextGameRecordsInto) {
             << next.transcript();
         const Bytes after = readRecordFileBytes();
         ASSERT_EQ(after.size() % 1813, 0u) << "round " << round;
+    }
+    // However the moments fell (a busy machine may kill every run before its write), one game left to
+    // its end shows that the disk of the case really cuts its record short.
+    {
+        const pid_t whole = startGame();
+        int status = 0;
+        ::waitpid(whole, &status, 0);
+        if (tmpfs) {
+            tmpfs->empty();
+        }
+        endedOnAFullDisk += WIFEXITED(status) && WEXITSTATUS(status) == 101 ? 1 : 0;
     }
     // The moments must fall inside the run often enough to mean something, and a full disk must really
     // have cut the writes short of the runs that were not killed.
