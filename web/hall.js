@@ -86,20 +86,18 @@
     return typeof replay === 'string' && /\nend code 0 mission succeeded /.test(replay);
   }
 
-  const send = document.createElement('button');
-  send.type = 'button';
-  send.id = 'send-win';
-  send.textContent = 'Send this win to the hall of fame';
+  function button(id, text) {
+    const made = document.createElement('button');
+    made.type = 'button';
+    made.id = id;
+    made.textContent = text;
+    return made;
+  }
+  const send = button('send-win', 'Send this win to the hall of fame');
   const note = document.createElement('span');
   note.id = 'send-note';
-  const confirmSend = document.createElement('button');
-  confirmSend.type = 'button';
-  confirmSend.id = 'send-confirm';
-  confirmSend.textContent = 'Send';
-  const notNow = document.createElement('button');
-  notNow.type = 'button';
-  notNow.id = 'send-cancel';
-  notNow.textContent = 'Not now';
+  const confirmSend = button('send-confirm', 'Send');
+  const notNow = button('send-cancel', 'Not now');
   const answer = document.createElement('span');
   answer.id = 'hall-answer';
   for (const element of [send, note, confirmSend, notNow]) element.hidden = true;

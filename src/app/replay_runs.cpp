@@ -74,10 +74,8 @@ int recordRun(Backend& machine, const std::string& path, const std::function<int
     }
     std::FILE* file = std::get<std::FILE*>(opened);
     static std::unique_ptr<ReplayRecorder> recorder;
-    const int64_t startNs = clockNs();
     recorder = std::make_unique<ReplayRecorder>(
-        machine, file, GQ_VERSION, [] { return missionSucceeded; },
-        [clockNs, startNs] { return static_cast<uint64_t>((clockNs() - startNs) / 1'000'000); });
+        machine, file, GQ_VERSION, [] { return missionSucceeded; }, millisecondsFromNow(clockNs));
     startRecording(*recorder);
     afterInstall();
     runProgram();

@@ -65,6 +65,13 @@ void stopReplays() {
     onFlightEnded(nullptr);
 }
 
+std::function<uint64_t()> millisecondsFromNow(std::function<int64_t()> clockNs) {
+    const int64_t startNs = clockNs();
+    return [clockNs = std::move(clockNs), startNs] {
+        return static_cast<uint64_t>((clockNs() - startNs) / 1'000'000);
+    };
+}
+
 int32_t recordedSpeed(const Replay& replay) {
     std::vector<const LineItem*> answers;
     for (const LineItem& line : replay.lines) {

@@ -29,6 +29,10 @@ void startReplay(ReplayPlayer& player, std::function<void(const FlightItem&)> fl
 // The game back on its own, with no recorder or player told of flights.
 void stopReplays();
 
+// A recorder's clock of its keys' times: the milliseconds on clockNs (the machine's own time) since this
+// call, when the recording starts.
+std::function<uint64_t()> millisecondsFromNow(std::function<int64_t()> clockNs);
+
 // The speed answer the recorded run was played at (its dialogue's last pass), 0 when it gave none.
 int32_t recordedSpeed(const Replay& replay);
 

@@ -34,11 +34,10 @@ void runRecorded(Backend& machine) {
         machine.endProgram(0);
     }
     static std::unique_ptr<ReplayRecorder> recording;
-    // The keys' times on the page's one clock, counted from the recording's start.
-    const int64_t startNs = WebBackend::clockNs();
+    // The keys' times on the page's one clock.
     recording = std::make_unique<ReplayRecorder>(
         machine, stream, GQ_VERSION, [] { return missionSucceeded; },
-        [startNs] { return static_cast<uint64_t>((WebBackend::clockNs() - startNs) / 1'000'000); });
+        millisecondsFromNow(WebBackend::clockNs));
     recorder = recording.get();
     startRecording(*recorder);
     runProgram();
