@@ -471,8 +471,14 @@ class DatabaseFaultTest(HallTest):
         hall = self.hall(database=database, extra=["--read-database", replica])
         status, _, entry = hall.post(variant(replay("win.replay"), 80), token(1))
         self.assertEqual(status, 201, entry)
+        # The replica catches up when it will: until it has the schema the hall made on the primary at its
+        # start, reading the table is 503; then the table is empty until the win arrives.
         deadline = time.monotonic() + 60
-        while hall.get_json("/api/v1/entries")[1]["total"] == 0 and time.monotonic() < deadline:
+        while time.monotonic() < deadline:
+            status, table = hall.get_json("/api/v1/entries")
+            if status == 200 and table["total"] > 0:
+                break
+            self.assertIn(status, (200, 503), table)
             time.sleep(0.05)
         self.assertEqual(hall.get_json("/api/v1/entries")[1]["entries"], [entry])
         # With the replica gone the table cannot be read, but a win is still taken by the primary.
