@@ -13,7 +13,8 @@ mode=${2:-}
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 copy="$out_dir/glimmerquake-$version"
-rm -rf "$copy" "$out_dir"/glimmerquake_* "$out_dir"/glimmerquake-dbgsym_*
+rm -rf "$copy" "$out_dir"/glimmerquake_* "$out_dir"/glimmerquake-dbgsym_* "$out_dir"/glimmerquake-hall_* \
+  "$out_dir"/glimmerquake-hall-dbgsym_*
 mkdir "$copy"
 
 # The sources without the version control, build folders (any with a CMake cache, and the one this
@@ -26,7 +27,7 @@ for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
   case "$out_dir/" in "$entry"/*) continue ;; esac
   entries+=("$name")
 done
-tar -C "$source_dir" --exclude=debian/.debhelper --exclude=debian/glimmerquake --exclude=debian/tmp \
+tar -C "$source_dir" --exclude=debian/.debhelper --exclude=debian/glimmerquake --exclude=debian/glimmerquake-hall --exclude=debian/tmp \
   --exclude=debian/files --exclude='debian/*.substvars' --exclude='debian/*debhelper*' \
   -cf - "${entries[@]}" | tar -C "$copy" -xf -
 
@@ -38,4 +39,4 @@ if [ "$mode" != --check ]; then
 fi
 (cd "$copy" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc -b "${profiles[@]}")
 rm -rf "$copy"
-ls "$out_dir"/glimmerquake_*.deb
+ls "$out_dir"/glimmerquake_*.deb "$out_dir"/glimmerquake-hall_*.deb

@@ -11,7 +11,9 @@
 set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libx11-dev libgif-dev)
-package_packages=(build-essential dpkg-dev debhelper file ninja-build)
+# The package holds the hall's server and the game's client of it too.
+package_packages=(build-essential dpkg-dev debhelper file ninja-build libcpp-httplib-dev libssl-dev nlohmann-json3-dev
+                  libsqlite3-dev libpqxx-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian
                clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3 time)

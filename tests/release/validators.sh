@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The installed desktop entry, metainfo and manual pass the desktop's own validators without an error
+# The installed desktop entry, metainfo and manuals pass the desktop's own validators without an error
 # or a warning, and the desktop entry's game keeps one record table per user.
 source "$(dirname "$0")/support.bash"
 install_into_scratch
@@ -32,6 +32,9 @@ mkdir "$scratch/desktop-start"
 [ -z "$(ls -A "$scratch/desktop-start")" ] || fail "the desktop entry's game wrote into the folder it was started in"
 
 # man writes groff's warnings on standard error; the page itself goes nowhere.
-warnings=$(MANWIDTH=80 man --warnings -l "$share/man/man6/glimmerquake.6.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man --warnings: $warnings"
+for manual in "$share/man/man6/glimmerquake.6.gz" "$share"/man/man1/glimmerquake-hall.1.gz; do
+  [ -e "$manual" ] || continue # the hall's, where it is built
+  warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings on $(basename "$manual"): $warnings"
+done
 finish

@@ -5,7 +5,8 @@
 #include <functional>
 #include <map>
 
-const char* const hallUsage =
+std::string hallUsage(const std::string& defaultSite) {
+    return
     "Usage: glimmerquake-hall [OPTION]...\n"
     "The Glimmerquake hall of fame: ranks a win only after the game re-played it.\n"
     "\n"
@@ -13,7 +14,7 @@ const char* const hallUsage =
     "  --database sqlite:PATH      the entries' database (default sqlite:hall.sqlite)\n"
     "  --database postgresql://... a PostgreSQL database that several halls may share\n"
     "  --read-database URL         a replica to read the table from\n"
-    "  --site DIR                  the game's page, served at /play/ (default the `make web` output)\n"
+    "  --site DIR                  the game's page, served at /play/ (default " + defaultSite + ")\n"
     "  --verifiers N               replays checked at once (default the number of cores)\n"
     "  --rate-per-token N          submissions an hour per token (default 10; 0: no limit)\n"
     "  --rate-per-address N        submissions an hour per address (default 30; 0: no limit)\n"
@@ -24,6 +25,7 @@ const char* const hallUsage =
     "  --backup FILE               copies the running SQLite database whole into FILE, then exits\n"
     "  --help                      shows this help, then exits\n"
     "  --version                   shows the version, then exits\n";
+}
 
 namespace {
 

@@ -30,7 +30,8 @@ struct HallOptions {
 std::variant<HallOptions, std::string> parseHallOptions(const std::vector<std::string>& arguments,
                                                         const std::string& defaultSite);
 
-extern const char* const hallUsage;
+// --help's text, which names the page served when --site is not given.
+std::string hallUsage(const std::string& defaultSite);
 
 // "ADDR:PORT" (an IPv6 address in brackets) into its parts; false when it is none.
 bool splitListenAddress(const std::string& text, std::string& host, int& port);

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -530,6 +531,19 @@ std::string shownAddress(const std::string& address, int port) {
     return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
+// The small verifier's program: beside the hall's in the build folder, or where an install puts it
+// relative to the hall's (libexec beside bin, whatever the prefix); else the hall's own, which checks too.
+std::string verifierProgram(const std::string& program) {
+    const std::filesystem::path folder = std::filesystem::path(program).parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / "glimmerquake-hall-verifier", folder / GQ_HALL_VERIFIER_FROM_BIN}) {
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.lexically_normal().string();
+        }
+    }
+    return program;
+}
+
 } // namespace
 
 int serveHall(const HallOptions& options, const std::string& program) {
@@ -551,9 +565,8 @@ int serveHall(const HallOptions& options, const std::string& program) {
     }
     const int verifiers = options.verifiers > 0 ? options.verifiers
                                                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // The small verifier's program beside the hall's, else the hall's own.
-    const std::filesystem::path beside = std::filesystem::path(program).parent_path() / "glimmerquake-hall-verifier";
-    VerifierPool pool(std::filesystem::exists(beside) ? beside.string() : program, verifiers, verifiers * 4);
+    const std::string verifier = verifierProgram(program);
+    VerifierPool pool(verifier, verifiers, verifiers * 4);
     Hall hall(options, *store, pool);
 
     httplib::Server server;
@@ -578,7 +591,7 @@ int serveHall(const HallOptions& options, const std::string& program) {
     widenBacklog(metricsPort);
     logLine("glimmerquake-hall " GQ_VERSION ": the table on http://" + shownAddress(options.listen, port) +
             "/, metrics on http://" + shownAddress(options.metricsListen, metricsPort) + "/metrics, " +
-            std::to_string(verifiers) + " verifiers, " +
+            std::to_string(verifiers) + " verifiers (" + terminalText(verifier) + "), " +
             (site ? "the page from " + terminalText(options.site) : std::string("no page to serve")));
 
     std::thread signals([&server, &metrics, ending] {

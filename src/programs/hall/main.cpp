@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         return runVerifierChild();
     }
     if (options.help) {
-        std::fputs(hallUsage, stdout);
+        std::fputs(hallUsage(terminalText(GQ_HALL_SITE)).c_str(), stdout);
         return 0;
     }
     if (options.version) {
