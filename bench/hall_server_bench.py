@@ -82,6 +82,19 @@ def fill_sqlite(path, total):
                        (("bench-%d" % n, row[0], "Bench %d" % n, 1 + n % 4) + row[3:] for n in range(total - have)))
 
 
+def fill_postgres(database, total):
+    # Copies of one accepted entry, as fill_sqlite makes them, in one statement through psql.
+    sockets = re.search(r"host=([^&]+)", database).group(1)
+    name = re.search(r"@/([^?]+)", database).group(1)
+    statement = ("INSERT INTO entries (identity, token_hash, name, level, speed, fuel, flights, version, accepted,"
+                 " replay) SELECT 'bench-' || n, e.token_hash, 'Bench ' || n, 1 + n % 4, e.speed, e.fuel, e.flights,"
+                 " e.version, e.accepted, e.replay FROM (SELECT * FROM entries LIMIT 1) e,"
+                 " generate_series(1, %d - (SELECT COUNT(*) FROM entries)) n" % total)
+    psql = os.path.join(hall_support.POSTGRES_BIN, "psql")
+    subprocess.run([psql if os.path.exists(psql) else "psql", "-q", "-h", sockets, "-U", "hall", "-d", name,
+                    "-c", statement], check=True, timeout=120)
+
+
 def wrk(url, seconds=10):
     result = subprocess.run(["wrk", "-t4", "-c64", "-d%ds" % seconds, "--timeout", "5s", "--latency", url],
                             capture_output=True, text=True, timeout=seconds + 60)
@@ -123,6 +136,12 @@ if subprocess.run(["bash", script, "start", pg], timeout=120).returncode == 0:
             accepted, sent, seconds = submit_all([one], variants(300))
             print("submissions end to end, one hall on PostgreSQL: %.0f a second (%d of %d)" % (
                 accepted / seconds, accepted, sent))
+            fill_postgres(one.database, 10_000)
+            total = one.get_json("/api/v1/entries?limit=0")[1]["total"]
+            for path in ("/api/v1/entries", "/"):
+                rate, p99, errors = wrk("http://127.0.0.1:%d%s" % (one.port, path))
+                print("GET %s of %d entries on PostgreSQL, wrk 64 connections 10 s: %s requests a second, p99 %s,"
+                      " %s not 2xx" % (path, total, rate, p99, errors))
         finally:
             one.cleanup()
         first = Hall(folder=work, extra=UNLIMITED).start()

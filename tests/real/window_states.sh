@@ -48,7 +48,8 @@ window_states() {
     fail "$name probe not ready: $(cat "$gq_work/$name.out" "$gq_work/$name.err")"
   wait_for 15 find_window || fail "no window named Glimmerquake"
   timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
-  wait_for 15 "$check" compare "$gq_work/$name.fb" 2 >/dev/null || fail "$name: no first picture"
+  wait_for 15 "$check" compare "$gq_work/$name.fb" 2 >"$gq_work/compare.out" ||
+    fail "$name: no first picture: $(tail -n 3 "$gq_work/compare.out"), the window at $("$check" geometry)"
   local first
   first=$("$check" geometry)
   read -r x y _ _ <<<"$first"

@@ -2,7 +2,8 @@
 // with the button (after the note on what goes with it), listed on the hall's table and watched through the
 // table's link with the canvas the scripted back end draws for that replay; a win sent while the hall is
 // away, or made while the page plays offline without its hall, is kept and offered again on the next
-// visit; on a plain static host there is no button at all.
+// visit, and one already there is said to be; a refusal says the hall's reason, and a win past the rate
+// limit is kept; on a plain static host there is no button at all.
 import {test, after, before} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
@@ -28,10 +29,10 @@ after(async () => {
 });
 
 // A hall on its own SQLite file in the test's folder, serving the built page; `port` 0 takes a free one.
-async function startHall(database, port = 0) {
+async function startHall(database, port = 0, options = []) {
   const hall = spawn(process.env.GQ_HALL,
                      ['--listen', `127.0.0.1:${port}`, '--metrics-listen', '127.0.0.1:0', '--database',
-                      'sqlite:' + path.join(folder, database), '--site', web.siteDir],
+                      'sqlite:' + path.join(folder, database), '--site', web.siteDir, ...options],
                      {stdio: ['ignore', 'pipe', 'pipe']});
   let errors = '';
   hall.stderr.on('data', (data) => { errors += data; });
@@ -212,6 +213,49 @@ test('a win sent while the hall is away is kept and offered again on the next vi
   await web.waitForPrompt(page, 'Do you require sound?');
   await web.sleep(1000);
   assert.equal(await shown(page, '#send-win'), false);
+
+  // The same run kept again (as another tab that sent it too would leave it) is already there: said, and
+  // no longer kept.
+  await page.evaluate((kept) => localStorage.setItem('glimmerquake wins for the hall', JSON.stringify([kept])), replay);
+  await page.reload();
+  await page.waitForSelector('#send-win', {visible: true, timeout: 30000});
+  await page.click('#send-win');
+  await page.click('#send-confirm');
+  assert.equal(await hallAnswer(page, /already/), 'This run is already in the hall of fame.');
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('glimmerquake wins for the hall'))), []);
+  assert.equal((await getJson(hall.url + 'api/v1/entries')).body.total, 1);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await hall.stop();
+});
+
+test('a refused win is said with the hall\'s reason and dropped; one past the rate limit is kept', async () => {
+  // One submission an hour per token: the first win, landed by the hidden key, is refused for it; the next
+  // is over the limit.
+  const hall = await startHall('refusals.sqlite', 0, ['--rate-per-token', '1']);
+  const page = await web.openPage(browser, hall.url + 'play/');
+  const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('glimmerquake wins for the hall') || '[]'));
+  const sendThisWin = async (name) => {
+    await web.answerDialogue(page, 'N', '20', '1');
+    await web.playWinningMission(page, name);
+    await page.keyboard.press('Enter');
+    assert.equal(await web.waitForEnd(page, 30000), 0);
+    await page.waitForSelector('#send-win', {visible: true, timeout: 10000});
+    await page.click('#send-win');
+    await page.click('#send-confirm');
+  };
+  await sendThisWin('Eve');
+  assert.match(await hallAnswer(page, /refused/), /^The hall refused this win: .*hidden.*\.$/);
+  assert.equal(await shown(page, '#send-win'), false);
+  assert.deepEqual(await stored(), []);
+
+  await page.reload();
+  await sendThisWin('Fay');
+  assert.match(await hallAnswer(page, /no more/),
+               /^The hall takes no more wins from here for now: it is kept, to send again in (59|60) minute\(s\)\.$/);
+  const replay = await page.evaluate(() => window.glimmerquakePage.recordedReplay());
+  assert.deepEqual(await stored(), [replay]);
+  assert.equal((await getJson(hall.url + 'api/v1/entries')).body.total, 0);
   assert.deepEqual(page.errors, []);
   await page.close();
   await hall.stop();
