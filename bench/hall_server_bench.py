@@ -87,7 +87,7 @@ def fill_postgres(database, total):
     sockets = re.search(r"host=([^&]+)", database).group(1)
     name = re.search(r"@/([^?]+)", database).group(1)
     statement = ("INSERT INTO entries (identity, token_hash, name, level, speed, fuel, flights, version, accepted,"
-                 " replay) SELECT 'bench-' || n, e.token_hash, 'Bench ' || n, 1 + n % 4, e.speed, e.fuel, e.flights,"
+                 " replay) SELECT 'bench-' || n, e.token_hash, 'Bench ' || n, 1 + n %% 4, e.speed, e.fuel, e.flights,"
                  " e.version, e.accepted, e.replay FROM (SELECT * FROM entries LIMIT 1) e,"
                  " generate_series(1, %d - (SELECT COUNT(*) FROM entries)) n" % total)
     psql = os.path.join(hall_support.POSTGRES_BIN, "psql")

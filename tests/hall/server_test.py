@@ -368,13 +368,20 @@ class SharedDatabaseTest(HallTest):
 
     def test_two_halls_serve_one_table(self):
         first, second = self.two_halls()
+        # Each hall has listed the table before the other changes it: what a hall answers again while the
+        # table is as it was must not outlive a change made through the other.
+        self.assertEqual(second.get_json("/api/v1/entries")[1]["total"], 0)
         status, _, entry = first.post(variant(replay("win.replay"), 70), token(1))
         self.assertEqual(status, 201, entry)
         self.assertEqual(second.get_json("/api/v1/entries")[1], first.get_json("/api/v1/entries")[1])
+        self.assertEqual(second.get_json("/api/v1/entries")[1]["total"], 1)
+        self.assertIn(b"/api/v1/entries/%s/replay" % entry["id"].encode(), second.request("GET", "/")[2])
         self.assertEqual(second.post(variant(replay("win.replay"), 70), token(2))[2]["id"], entry["id"])
         self.assertEqual(second.request("DELETE", "/api/v1/entries/" + entry["id"],
                                         headers={"Authorization": "Bearer " + token(1)})[0], 204)
         self.assertEqual(first.get_json("/api/v1/entries/" + entry["id"])[0], 404)
+        self.assertEqual(first.get_json("/api/v1/entries")[1], {"entries": [], "total": 0})
+        self.assertNotIn(b"/api/v1/entries/%s/replay" % entry["id"].encode(), first.request("GET", "/")[2])
 
     def test_one_run_sent_to_both_at_once_is_accepted_once(self):
         halls = self.two_halls(extra=["--rate-per-token", "0", "--rate-per-address", "0"])

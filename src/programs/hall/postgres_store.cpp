@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "programs/hall/entry_columns.h"
@@ -56,6 +57,7 @@ void prepareStatements(pqxx::connection& connection) {
                               " accepted, replay) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
                               " ON CONFLICT (identity) DO NOTHING RETURNING seq");
     connection.prepare("total", "SELECT COUNT(*) FROM entries WHERE NOT hidden");
+    connection.prepare("snapshot", "SELECT pg_current_snapshot()::text");
     connection.prepare("list", "SELECT " + columns +
                                    " FROM entries WHERE NOT hidden ORDER BY level DESC, seq LIMIT $1 OFFSET $2");
     connection.prepare("entry", "SELECT " + columns + " FROM entries WHERE seq = $1 AND NOT hidden");
@@ -287,6 +289,17 @@ class PostgresStore final : public EntryStore {
             work.commit();
             return over.empty() ? 0 : std::max<int64_t>(1, over[0][0].as<int64_t>());
         });
+    }
+
+    // The reading server's snapshot, which names the transactions committed as far as it knows: while it is
+    // as it was, a listing made since reads the same rows. A commit anywhere in the cluster moves it, that of
+    // another hall or, on a replica, one replayed from the primary; reads alone do not.
+    std::optional<uint64_t> generation() override {
+        const std::string snapshot = read_.with([](pqxx::connection& connection) {
+            pqxx::nontransaction work(connection);
+            return work.exec_prepared("snapshot")[0][0].as<std::string>();
+        });
+        return std::hash<std::string>{}(snapshot);
     }
 
     bool reachable() override {
