@@ -12,16 +12,7 @@ for library in libsqlite3 libpqxx libcpp-httplib libssl3; do
   grep -q "$library" <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends lacks $library: $(dpkg-deb -f "$deb" Depends)"
 done
 
-expected="$(dirname "$0")/expected-hall-package-tree.txt"
-dpkg --contents "$deb" >"$scratch/contents.txt"
-awk '$1 !~ /^d/ {print $6}' "$scratch/contents.txt" | sed 's|^\./||' | LC_ALL=C sort >"$scratch/listed.txt"
-LC_ALL=C sort "$expected" >"$scratch/expected.txt"
-diff -u "$scratch/expected.txt" "$scratch/listed.txt" ||
-  fail "dpkg --contents differs from tests/release/expected-hall-package-tree.txt (- expected, + packaged)"
-awk '$2 != "root/root" {print}' "$scratch/contents.txt" | grep . && fail "files not owned by root/root"
-stamp=$(date -u -d "$(dpkg-parsechangelog -l "$GQ_SOURCE_DIR/debian/changelog" -S Date)" '+%Y-%m-%d %H:%M')
-awk -v stamp="$stamp" '$4 " " $5 != stamp {print}' "$scratch/contents.txt" | grep . &&
-  fail "files not dated $stamp, the changelog's date"
+check_package_tree "$deb" expected-hall-package-tree.txt
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"

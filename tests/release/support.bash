@@ -46,3 +46,18 @@ check_icons() {
 }
 # The packages the release checks build, once for all of them (the fixture release.package_build).
 package_dir="${GQ_BUILD_DIR:-.}/release-package"
+# check_package_tree DEB EXPECTED: dpkg --contents of DEB lists the files of tests/release/EXPECTED and no
+# other, all root's, all dated by debian/changelog's entry; the sorted list stays in $scratch/expected.txt.
+check_package_tree() {
+  local deb=$1 expected=$2 stamp
+  dpkg --contents "$deb" >"$scratch/contents.txt"
+  awk '$1 !~ /^d/ {print $6}' "$scratch/contents.txt" | sed 's|^\./||' | LC_ALL=C sort >"$scratch/listed.txt"
+  LC_ALL=C sort "$(dirname "${BASH_SOURCE[0]}")/$expected" >"$scratch/expected.txt"
+  diff -u "$scratch/expected.txt" "$scratch/listed.txt" ||
+    fail "dpkg --contents of $(basename "$deb") differs from tests/release/$expected (- expected, + packaged)"
+  awk '$2 != "root/root" {print}' "$scratch/contents.txt" | grep . && fail "files not owned by root/root"
+  stamp=$(date -u -d "$(dpkg-parsechangelog -l "$GQ_SOURCE_DIR/debian/changelog" -S Date)" '+%Y-%m-%d %H:%M')
+  awk -v stamp="$stamp" '$4 " " $5 != stamp {print}' "$scratch/contents.txt" | grep . &&
+    fail "files not dated $stamp, the changelog's date"
+  return 0
+}
