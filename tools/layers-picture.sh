@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The picture of the layers in docs/architecture.md, drawn from the build itself: CMake's --graphviz
-# output of a player's configuration (the libraries, their links and the outside libraries), through
-# graphviz's dot.
+# output of the packages' configuration (the game with the hall's client, and the hall: the libraries,
+# their links and the outside libraries), through graphviz's dot.
 #   layers-picture.sh write   writes docs/layers.dot and docs/layers.svg
 #   layers-picture.sh check   fails, with the difference, when either no longer matches the build
 set -euo pipefail
@@ -11,7 +11,7 @@ mode="${1:-check}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$source_dir/tools/layers-graphviz.cmake" "$work/CMakeGraphVizOptions.cmake"
-cmake -S "$source_dir" -B "$work" -DGQ_BUILD_TESTS=OFF --graphviz="$work/layers.dot" >"$work/configure.log" 2>&1 ||
+cmake -S "$source_dir" -B "$work" -DGQ_BUILD_TESTS=OFF -DGQ_HALL=ON --graphviz="$work/layers.dot" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
 dot -Tsvg "$work/layers.dot" -o "$work/layers.svg"
 
