@@ -98,3 +98,26 @@ test('a desktop replay chosen with Watch a replay, and one named by ?replay=, pl
   served.server.close();
   for (const each of [page, named, foreign]) await each.close();
 });
+
+test('a replay named by ?replay= is played however late the page\'s last scripts come', async () => {
+  const transcript = await desktopTranscript();
+  const folder = await mkdtemp(path.join(tmpdir(), 'gq-web-site-'));
+  await cp(web.siteDir, folder, {recursive: true});
+  await cp(desktopReplay, path.join(folder, 'landing.replay'));
+  const served = await web.startServer(folder);
+  // A busy server: the script that hands the named replay to the game comes a second and a half after the
+  // rest, long after the record store has opened.
+  const page = await web.newPage(browser);
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname.endsWith('/replays.js')) setTimeout(() => request.continue(), 1500);
+    else request.continue();
+  });
+  await page.goto(served.url + '?replay=landing.replay');
+  await playedAsRecorded(page, transcript);
+  assert.deepEqual(page.errors, []);
+  served.server.close();
+  await page.close();
+});

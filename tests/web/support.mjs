@@ -113,11 +113,27 @@ export async function waitForGraphics(page, shown = true, timeout = 10000) {
                              {timeout, polling: 10}, shown);
 }
 
+// Where a page stands, for a failure's message: shown or hidden, the terminal's or the canvas's turn, the
+// pauses ended so far, the terminal's last lines and the page's errors.
+async function pageState(page) {
+  try {
+    const state = await page.evaluate(() => ({
+      visibility: document.visibilityState, focused: document.hasFocus(),
+      terminal: window.glimmerquakePage?.showingTerminal, pauses: window.glimmerquakeProbe?.pauseEnds?.length,
+    }));
+    const lines = await terminalLines(page);
+    return `${JSON.stringify(state)}, the terminal ending ${JSON.stringify(lines.slice(-3))}, errors ` +
+           JSON.stringify(page.errors || []);
+  } catch (error) {
+    return `the page cannot be read (${error.message})`;
+  }
+}
+
 // Asked from here rather than by a wait inside the page: at the end of a replay the page's own timers were
 // once seen starved, so that a wait there never saw the end that had come.
 export async function waitForEnd(page, timeout = 10000) {
   for (const start = Date.now(); !(await page.evaluate(() => window.glimmerquakePage?.ended === true));) {
-    if (Date.now() - start > timeout) throw new Error(`the program did not end within ${timeout} ms`);
+    if (Date.now() - start > timeout) throw new Error(`the program did not end within ${timeout} ms: ${await pageState(page)}`);
     await sleep(20);
   }
   return page.evaluate(() => window.glimmerquakePage.exitCode);
