@@ -4,9 +4,8 @@
 // static host there is no button at all.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
-
 import * as web from './support.mjs';
-import {browser, folder, flyWinningMission, getJson, hallAnswer, shown, speed, startHall} from './hall_support.mjs';
+import {browser, flyWinningMission, getJson, hallAnswer, shown, startHall} from './hall_support.mjs';
 
 test('a win sent while the hall is away is kept and offered again on the next visit', async () => {
   let hall = await startHall('kept.sqlite');
