@@ -64,6 +64,8 @@ TEST(ReplayFormatTest, RefusesMalformedLinesWithTheirReason) {
     const BadLine cases[] = {
         {"", "unknown item"},
         {"jump 3", "unknown item 'jump'"},
+        // An item quoted in the reason is cut before a character, never inside one: the reason stays UTF-8.
+        {"aaaaaaaaaaaaaaaaaaa\xC4\x8F 1", "unknown item 'aaaaaaaaaaaaaaaaaaa'"},
         {"KEY test 1 code 2 ms 3", "unknown item"},
         {"key test 1 code 2", "key reads"},
         {"key hold 1 code 2 ms 3", "key reads"},

@@ -48,6 +48,22 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at) {
     return length;
 }
 
+} // namespace
+
+std::string_view replayTextPrefix(std::string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return text;
+    }
+    std::size_t cut = most;
+    // Back from a continuation byte (10xxxxxx) to the start of its character.
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
+namespace {
+
 std::string quoted(std::string_view text) {
     constexpr std::string_view hex = "0123456789abcdef";
     std::string out = "\"";
@@ -448,7 +464,7 @@ std::variant<ReplayItem, std::string> parseReplayLine(std::string_view line) {
     if (kind == "end") {
         return parseEnd(w);
     }
-    return bad("unknown item '" + std::string(kind.substr(0, 20)) + "'");
+    return bad("unknown item '" + std::string(replayTextPrefix(kind, 20)) + "'");
 }
 
 // ---- The reader ----

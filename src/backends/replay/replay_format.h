@@ -100,6 +100,10 @@ std::string formatReplayItem(const ReplayItem& item);
 // One line (without its line end) into an item, or the reason it is none.
 std::variant<ReplayItem, std::string> parseReplayLine(std::string_view line);
 
+// At most `most` bytes of a replay's text (its lines are UTF-8) for a reason that quotes it, cut before a
+// character rather than inside one, so that the reason is UTF-8 too.
+std::string_view replayTextPrefix(std::string_view text, std::size_t most);
+
 // A whole replay, each kind of input in the order the game asks for it.
 struct Replay {
     std::string version;

@@ -127,7 +127,7 @@ std::variant<Replay, Judgement> readForJudgement(std::string_view bytes) {
     }
     if (replay.version != GQ_VERSION) {
         return refused(Verdict::otherVersion,
-                       "the replay was recorded by version " + replay.version.substr(0, 40) +
+                       "the replay was recorded by version " + std::string(replayTextPrefix(replay.version, 40)) +
                            "; this hall checks version " GQ_VERSION,
                        runIdentity(replay));
     }
