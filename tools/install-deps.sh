@@ -16,7 +16,7 @@ package_packages=(build-essential dpkg-dev debhelper file ninja-build libcpp-htt
                   libsqlite3-dev libpqxx-dev)
 test_packages=(libgtest-dev googletest xvfb xdotool x11-utils x11-apps tmux xauth procps openbox
                desktop-file-utils appstream man-db groff-base lintian
-               clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3 time)
+               clang libclang-rt-14-dev graphviz xdg-user-dirs chromium python3 time ccache)
 web_packages=(emscripten nodejs cmake make python3)
 hall_packages=(cmake g++ make pkg-config libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsqlite3-dev
                libpqxx-dev postgresql-15 wrk python3)

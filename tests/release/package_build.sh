@@ -11,10 +11,23 @@ mkdir -p "$package_dir"
 # screens that show for a few seconds; the compilers take what is left.
 declare -A jobs=([check]=8 [player]=4)
 declare -A builder=()
+# Each build keeps its compilations in its own ccache, in the build folder, and builds in the same
+# folder every time: a compilation is only reused when its sources, its flags and its folder are the
+# ones it was made from, so a warm suite compiles only what changed. Each build has its own cache, so
+# the two are still compiled apart: a file that builds to different bytes each time is caught when it
+# changes, in the run that compiles it twice.
+builds="$GQ_BUILD_DIR/release-package-builds"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_MAXSIZE=1G)
+fi
 for build in check player; do
   option=()
   [ "$build" = check ] && option=(--check)
-  JOBS=${jobs[$build]} nice -n 10 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$scratch/$build" "${option[@]}" \
+  rm -rf "${builds:?}/$build"
+  [ ${#launcher[@]} -eq 0 ] || CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" ccache --zero-stats >/dev/null
+  env "${launcher[@]}" CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" JOBS=${jobs[$build]} \
+    nice -n 10 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$builds/$build" "${option[@]}" \
     >"$scratch/$build.log" 2>&1 &
   builder[$build]=$!
 done
@@ -27,6 +40,12 @@ for build in check player; do
   fi
 done
 [ "$failed" -eq 0 ] || finish
+if [ ${#launcher[@]} -ne 0 ]; then
+  for build in check player; do
+    echo "the $build build's compilations, from its cache:"
+    CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" ccache --show-stats | grep -E '^ +(Hits|Misses):'
+  done
+fi
 
 # dh_auto_test ran the game's tests, and only those that need neither a display nor the package tools.
 ran=$(grep -Eo '[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$scratch/check.log" || true)
@@ -38,14 +57,15 @@ fi
 grep -Eq 'Test +#[0-9]+: CraftPictureTest\.' "$scratch/check.log" || fail "the check build did not run the game's tests"
 if grep -Eq 'Test +#[0-9]+:' "$scratch/player.log"; then fail "the player's build ran tests"; fi
 
-for deb in "$scratch"/check/*.deb; do
+for deb in "$builds"/check/*.deb; do
   name=$(basename "$deb")
-  if ! cmp "$deb" "$scratch/player/$name"; then
+  if ! cmp "$deb" "$builds/player/$name"; then
     fail "$name differs between the two builds"
   fi
 done
-[ "$(cd "$scratch/check" && ls ./*.deb)" = "$(cd "$scratch/player" && ls ./*.deb)" ] ||
-  fail "the two builds made different packages: $(ls "$scratch/check") / $(ls "$scratch/player")"
-cp "$scratch"/check/*.deb "$scratch"/check/*.changes "$scratch"/check/*.buildinfo "$package_dir/"
+[ "$(cd "$builds/check" && ls ./*.deb)" = "$(cd "$builds/player" && ls ./*.deb)" ] ||
+  fail "the two builds made different packages: $(ls "$builds/check") / $(ls "$builds/player")"
+cp "$builds"/check/*.deb "$builds"/check/*.changes "$builds"/check/*.buildinfo "$package_dir/"
+rm -rf "${builds:?}"
 ls "$package_dir"
 finish

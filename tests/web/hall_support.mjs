@@ -1,4 +1,4 @@
-// The page served by a real glimmerquake-hall on loopback, for hall_watched.test.mjs and hall_kept.test.mjs:
+// The page served by a real glimmerquake-hall on loopback, for hall_watched, hall_kept and hall_offline.test.mjs:
 // a browser and a scratch folder for the file's tests, halls started on free ports and stopped at the end
 // whatever the outcome, and a landing flown in the page as a player's hand flies it.
 import {after, before} from 'node:test';
