@@ -232,8 +232,9 @@ bool recordScript(ScriptedBackend& machine, const std::filesystem::path& path) {
 } // namespace
 
 bool recordTuneReplay(const std::filesystem::path& path) {
-    // The menu is back some 30 s in: a tick of 500 ms, the tune's 9 s, the take-off's 19.5 s.
-    constexpr uint64_t quitMs = 36000;
+    // The menu is back some 30 s in: a tick of 500 ms, the tune's 9 s, the take-off's 19.5 s. It then
+    // stays some 15 s, long enough for a window test on a busy machine to see it and press PrintScreen.
+    constexpr uint64_t quitMs = 46000;
     ScriptedBackend machine;
     machine.setStartClock({10, 0, 0, 0}, {2022, 3, 7, 1});
     machine.queueLine("Y");

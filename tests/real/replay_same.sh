@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One committed replay (tests/data/landing-tune.replay, recorded on the scripted back end by
 # `glimmerquake_pictures tune-replay`: sound on, speed 500, a landing by the hidden key
-# A to the landing tune, a take-off, and the title menu left on screen for some 5 s before q) gives the
+# A to the landing tune, a take-off, and the title menu left on screen for some 15 s before q) gives the
 # same game on the scripted back end and on the real binary: watched in the window at its recorded pace,
 # the terminal shows the scripted transcript line for line, PrintScreen on the last menu saves the very
 # picture the scripted run shows last (before q erases the menu and the graphics end), and the speaker, captured by SDL's disk audio driver,

@@ -99,7 +99,16 @@ export async function flyWinningMission(page, name) {
   assert.match(flight, /landed fuel \d+ take-off/);
   assert.doesNotMatch(await page.evaluate(() => window.glimmerquakePage.recordedReplay()), /code 65 /,
                       'the hidden landing key was pressed');
-  await page.keyboard.type('\rq');
+  // q once the title menu is back on the canvas: the menu pauses nowhere, so it is there when no pause
+  // has ended for 2.5 s (the landing tune's longest tone is 1.5 s). Typed at once, q would be taken by
+  // the menu's first look for a key, before the page had the time to show it, and a watched replay of
+  // the run would end on whichever of the take-off's and the menu's pictures the page got to show.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => {
+    const ends = window.glimmerquakeProbe.pauseEnds;
+    return ends.length > 0 && performance.now() - ends[ends.length - 1] > 2500;
+  }, {timeout: 60000, polling: 100});
+  await page.keyboard.press('q');
   await web.waitForPrompt(page, 'Please type in your name', 30000);
   await web.typeLine(page, name);
   await web.waitForTerminal(page, 'Press enter to continue');

@@ -58,7 +58,7 @@ test('a landing flown in the page is sent, listed on the table and watched throu
   assert.equal(await web.waitForEnd(watch, 120000), 0);
   assert.deepEqual(await watch.evaluate(() => window.glimmerquakePage.replayVerdict), {asRecorded: true, difference: ''});
   // The last screen shown: the title menu waiting for the q that ends the run, or, where the page had the
-  // time to show it before the graphics closed, that menu erased by the q (the run typed q at once).
+  // time to show it before the graphics closed, that menu erased by the q.
   const differences = [await web.canvasDifference(watch, path.join(played, 'last-shown.png')),
                        await web.canvasDifference(watch, path.join(played, 'final.png'))];
   assert.ok(differences.includes(0), `the canvas is neither of the run's last two screens: ${differences}`);

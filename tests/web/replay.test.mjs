@@ -39,7 +39,7 @@ test('a replay handed to the page plays as on the scripted back end', async () =
   await page.evaluateOnNewDocument((text) => { window.glimmerquakeReplay = text; }, await readFile(replayFile, 'utf8'));
   await page.goto(site.url);
 
-  // The last title menu, once the landing's tune is over: the take-off first, then some 5 s before q.
+  // The last title menu, once the landing's tune is over: the take-off first, then some 15 s before q.
   // Asked from here, not by a wait inside the page (see web.waitForEnd).
   const toneCount = () => page.evaluate(() => window.glimmerquakeProbe?.tones?.length ?? 0);
   for (const start = Date.now(); (await toneCount()) < scripted.tones.length;) {

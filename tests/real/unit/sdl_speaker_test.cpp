@@ -91,12 +91,24 @@ double toneSamples(const std::vector<uint16_t>& samples) {
 
 long samplesIn(int64_t ns) { return std::lround(static_cast<double>(ns) * SdlSpeaker::sampleRate / 1e9); }
 
+// Switches the tone off at the time it reads, and says whether the change was in the speaker's queue
+// within a millisecond of that time. The device renders a change's sample some 15 ms (its latency)
+// after the change's time, so a change that a busy machine holds up longer than that lands late: the
+// length tests then play their tone again rather than measure the scheduler.
+bool switchedOffPromptly(SdlSpeaker& speaker, int64_t& offNs) {
+    offNs = monotonicNs();
+    speaker.toneOff(offNs);
+    return monotonicNs() - offNs < 1'000'000;
+}
+constexpr int lengthAttempts = 5;
+
 TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     const std::string path = capturePath("speaker_");
     useDiskDriver(path);
     int64_t onNs = 0;
     int64_t offNs = 0;
-    {
+    bool prompt = false;
+    for (int attempt = 0; attempt < lengthAttempts && !prompt; ++attempt) {
         SdlSpeaker speaker;
         SDL_Delay(100);
         EXPECT_FALSE(speaker.isOpen()) << "no device before a tone";
@@ -104,13 +116,13 @@ TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
         speaker.toneOn(440, onNs);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
         SDL_Delay(500);
-        offNs = monotonicNs();
-        speaker.toneOff(offNs);
+        prompt = switchedOffPromptly(speaker, offNs);
         SDL_Delay(200);
         EXPECT_TRUE(speaker.isOpen()) << "the device stays open through a short silence";
         speaker.close();
         EXPECT_FALSE(speaker.isOpen());
     }
+    ASSERT_TRUE(prompt) << "the machine held up every switch-off by a millisecond or more";
     const std::vector<uint16_t> samples = readSamples(path);
     std::remove(path.c_str());
     ASSERT_GT(samples.size(), 48000u * 3 / 10) << "about 0.7 s of sound at 48 kHz";
@@ -132,7 +144,8 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     std::vector<uint16_t> reopened;
     int64_t onNs = 0;
     int64_t offNs = 0;
-    {
+    bool prompt = false;
+    for (int attempt = 0; attempt < lengthAttempts && !prompt; ++attempt) {
         SdlSpeaker speaker(closeAfterMs * 1'000'000);
         speaker.toneOn(300, monotonicNs());
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << SDL_GetError();
@@ -154,12 +167,12 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
         speaker.toneOn(880, onNs);
         ASSERT_TRUE(waitUntil(speaker, true, 2000)) << "the tone did not open the device again";
         SDL_Delay(300);
-        offNs = monotonicNs();
-        speaker.toneOff(offNs);
+        prompt = switchedOffPromptly(speaker, offNs);
         SDL_Delay(100);
         EXPECT_EQ(speaker.opens(), 2);
         speaker.close();
     }
+    ASSERT_TRUE(prompt) << "the machine held up every switch-off by a millisecond or more";
     reopened = readSamples(path);
     std::remove(path.c_str());
     const ToneFound tone = findTone(reopened);
