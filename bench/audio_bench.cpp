@@ -1,7 +1,7 @@
 // How soon a tone starts after toneOn, on SDL's disk audio driver (which writes what a sound card would
 // play to a file): with the device open, and with the device closed for silence, so that the tone has
 // to open it first (and in the same way the first tone of a run). The start is when the device's thread
-// renders the buffer the tone starts in: with the device open, the speaker's fixed latency (15 ms) and up
+// renders the buffer the tone starts in: with the device open, the speaker's fixed latency (50 ms) and up
 // to a buffer more. The speaker here closes after 300 ms of silence rather than the game's
 // 2 s, so that the series stays short; the way back is the same. Figures only.
 #include <cstdio>

@@ -24,9 +24,10 @@ class SdlSpeaker {
     static constexpr int sampleRate = 48000;
     // 5 ms a buffer.
     static constexpr int bufferSamples = 240;
-    // A change sounds this long after its time (three buffers, 15 ms): room for the device's thread to
-    // be woken late without a tone's edge moving.
-    static constexpr int latencySamples = 3 * bufferSamples;
+    // A change sounds this long after its time (ten buffers, 50 ms): room for the game's thread, or the
+    // device's, to be woken late on a busy machine without a tone's edge moving. A change made later
+    // than that after its time sounds at once, and the tone before it is that much longer.
+    static constexpr int latencySamples = 10 * bufferSamples;
     // How long the device stays open after the last tone has stopped.
     static constexpr int64_t defaultCloseAfterNs = 2'000'000'000;
 

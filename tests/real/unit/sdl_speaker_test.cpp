@@ -92,7 +92,7 @@ double toneSamples(const std::vector<uint16_t>& samples) {
 long samplesIn(int64_t ns) { return std::lround(static_cast<double>(ns) * SdlSpeaker::sampleRate / 1e9); }
 
 // Switches the tone off at the time it reads, and says whether the change was in the speaker's queue
-// within a millisecond of that time. The device renders a change's sample some 15 ms (its latency)
+// within a millisecond of that time. The device renders a change's sample some 50 ms (its latency)
 // after the change's time, so a change that a busy machine holds up longer than that lands late: the
 // length tests then play their tone again rather than measure the scheduler.
 bool switchedOffPromptly(SdlSpeaker& speaker, int64_t& offNs) {

@@ -28,7 +28,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // When a change of tone made now sounds on the audio clock: its own time on the page's clock plus a
-  // fixed latency, 15 ms as on the desktop. While the speaker is silent the two clocks are tied anew; while
+  // fixed latency, 50 ms as on the desktop. While the speaker is silent the two clocks are tied anew; while
   // a tone sounds the tie holds, so that each tone of a tune lasts its own time, not whatever the audio
   // clock's steps (one audio callback each) made of it. A change that would fall before the audio clock's
   // present sounds at once.
@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
     tie: null,
     level: 0,       // the gain the last scheduled fade ends on
     fadeEnds: 0,    // when it ends, on the audio clock
-    latency: 0.015,
+    latency: 0.05,
     fade: 0.0015,
     at: function(starting) {
       var pageNow = performance.now();
