@@ -83,10 +83,10 @@ ToneFound findTone(const std::vector<uint16_t>& samples) {
 constexpr std::size_t buffer = SdlSpeaker::bufferSamples;
 // A capture's one tone, its length in samples read from its fades: however fast the disk driver wrote,
 // this is the tone's time at 48 kHz.
-double toneSamples(const std::vector<uint16_t>& samples) {
+speaker_capture::Tone onlyTone(const std::vector<uint16_t>& samples) {
     const std::vector<speaker_capture::Tone> tones = speaker_capture::tonesOf(samples);
     EXPECT_EQ(tones.size(), 1u);
-    return tones.empty() ? 0.0 : tones.front().samples;
+    return tones.empty() ? speaker_capture::Tone{0.0, 0.0, 0.0} : tones.front();
 }
 
 long samplesIn(int64_t ns) { return std::lround(static_cast<double>(ns) * SdlSpeaker::sampleRate / 1e9); }
@@ -130,10 +130,10 @@ TEST(SdlSpeakerTest, TheDeviceOpensForTheFirstToneAndGetsItThenSilence) {
     ASSERT_TRUE(tone.found) << "the tone never sounded";
     EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
         << "the device opened for the tone, which starts within the speaker's latency";
-    EXPECT_NEAR(toneSamples(samples), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+    const speaker_capture::Tone heard = onlyTone(samples);
+    EXPECT_NEAR(heard.samples, samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
         << "the tone lasts as long as it was on";
-    const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(tone.rising / seconds, 440.0, 10.0) << "the pitch";
+    EXPECT_NEAR(heard.hz, 440.0, 440.0 * speaker_capture::frequencyTolerance) << "the pitch";
     EXPECT_LT(tone.last, samples.size() - 48000u * 5 / 100) << "silence after the tone";
 }
 
@@ -179,10 +179,12 @@ TEST(SdlSpeakerTest, SilenceClosesTheDeviceAndTheNextToneOpensItAgain) {
     ASSERT_TRUE(tone.found) << "the tone after the reopening never sounded";
     EXPECT_LE(tone.first, SdlSpeaker::latencySamples + buffer)
         << "the tone starts within the speaker's latency of the reopened device's start";
-    EXPECT_NEAR(toneSamples(reopened), samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
+    const speaker_capture::Tone heard = onlyTone(reopened);
+    EXPECT_NEAR(heard.samples, samplesIn(offNs - onNs), speaker_capture::lengthToleranceSamples)
         << "the whole tone, from its start";
-    const double seconds = static_cast<double>(tone.last - tone.first) / 48000.0;
-    EXPECT_NEAR(tone.rising / seconds, 880.0, 15.0) << "the pitch";
+    EXPECT_NEAR(heard.hz, 880.0, 880.0 * speaker_capture::frequencyTolerance) << "the pitch";
+    EXPECT_NEAR(heard.startSeconds * speaker_capture::sampleRate, static_cast<double>(tone.first), 48.0)
+        << "the capture holds a sound before the tone";
 }
 
 // While it stands, the process's address space has no room left for a thread's stack, as under a low
