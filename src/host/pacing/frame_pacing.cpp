@@ -9,6 +9,10 @@ bool frameDue(const WindowTiming& window, int64_t nowNs) {
     return nowNs - window.lastShownNs >= window.frameIntervalNs;
 }
 
+bool stale(const WindowTiming& window, int64_t nowNs) {
+    return nowNs - window.lastShownNs >= FramePacing::staleFrames * window.frameIntervalNs;
+}
+
 bool fits(int64_t costNs, int64_t leftNs) {
     return FramePacing::costFactor * costNs + FramePacing::costMarginNs < leftNs;
 }
@@ -40,7 +44,12 @@ PacingStep FramePacing::duringPause(const WindowTiming& window, bool windowOpen,
             return {PacingAction::snapshot, 0, 0};
         }
         const bool due = frameDue(window, nowNs);
-        if (!window.frameChanged && window.pictureWaiting && due && fits(window.showCostNs, left)) {
+        // A picture that has waited some frames goes out even where its show does not fit: the pause
+        // then ends late by what the show cost, which the game's time makes up. Waiting for a pause it
+        // fits in could keep the screen stale for good: a watched replay's menu waits in 50 ms steps,
+        // and a busy X server may take more than half of that to show a picture.
+        if (!window.frameChanged && window.pictureWaiting && due &&
+            (fits(window.showCostNs, left) || stale(window, nowNs))) {
             return {PacingAction::show, 0, 0};
         }
         // Keys keep coming into the queue meanwhile, and a waiting picture is shown when its frame comes

@@ -3,8 +3,9 @@
 // window's state and the time, and carries out the step it gets back, then asks again.
 //
 // - A pause catches what was drawn before it (a cheap snapshot), shows it once a display frame allows
-//   and the show still fits before the pause's end, and otherwise waits for events; its last
-//   millisecond is slept and its last fraction of one spun, so that it ends on time.
+//   and the show still fits before the pause's end (or at once, fitting or not, once the picture has
+//   waited four frames), and otherwise waits for events; its last millisecond is slept and its last
+//   fraction of one spun, so that it ends on time.
 // - A key test never holds a drawing loop up. A loop that paces itself with pauses is shown at its
 //   pauses, with everything drawn (shown right after its erase it would flicker); a loop that has
 //   stopped pausing is shown from its key tests, once a frame.
@@ -59,7 +60,8 @@ class FramePacing {
     // long) and this much besides.
     static constexpr int64_t costFactor = 2;
     static constexpr int64_t costMarginNs = nsPerMs;
-    // Pictures that have waited this many frames are shown from a key test even in a pausing loop.
+    // Pictures that have waited this many frames are shown from a key test even in a pausing loop, and
+    // in a pause even where the show does not fit.
     static constexpr int64_t staleFrames = 4;
     // Key tests in a row, with nothing drawn and no pause between them, before a page counts as idle.
     static constexpr int idleKeyTests = 3;

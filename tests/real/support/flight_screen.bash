@@ -23,21 +23,28 @@ $(terminal_text | tail -n 25)"
 
 # screen_is NAME EXPECTATION...: one screenshot of the window meets the expectations of
 # flight_screen_check; the shot is $gq_work/NAME.xwd and the check's report $gq_work/NAME.screen.
+# The shots taken and the last that the window gave, for expect_screen's report.
 screen_is() {
   local name=$1
   shift
-  xwd -silent -id "$gq_window" >"$gq_work/$name.xwd" 2>/dev/null &&
-    "$flight_screen_check" "$gq_work/$name.xwd" "$@" >"$gq_work/$name.screen" 2>&1
+  ((++gq_shots))
+  xwd -silent -id "$gq_window" >"$gq_work/$name.xwd" 2>/dev/null || return 1
+  gq_last_shot=$SECONDS
+  "$flight_screen_check" "$gq_work/$name.xwd" "$@" >"$gq_work/$name.screen" 2>&1
 }
 
 # expect_screen NAME SECONDS EXPECTATION...: screenshots until one meets the expectations; prints what
-# the check found.
+# the check found, and when it does not come, how often the window was looked at and whether the game
+# was still there.
 expect_screen() {
-  local name=$1 seconds=$2
+  local name=$1 seconds=$2 started=$SECONDS game=running
   shift 2
+  gq_shots=0 gq_last_shot=$SECONDS
   if ! wait_for "$seconds" screen_is "$name" "$@"; then
     cat "$gq_work/$name.screen" >&2
-    fail "$name: the window does not come to show $*"
+    game_ended && game="ended with code $(cat "$gq_work/game.rc")"
+    fail "$name: the window does not come to show $* ($gq_shots screenshots in $((SECONDS - started)) s, \
+the last the window gave $((gq_last_shot - started)) s in; the game $game)"
   fi
   grep -E '^(fall: the craft|.*pixels wrong)' "$gq_work/$name.screen" | sed "s/^/$name: /"
 }
