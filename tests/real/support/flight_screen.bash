@@ -22,8 +22,9 @@ $(terminal_text | tail -n 25)"
 }
 
 # screen_is NAME EXPECTATION...: one screenshot of the window meets the expectations of
-# flight_screen_check; the shot is $gq_work/NAME.xwd and the check's report $gq_work/NAME.screen.
-# The shots taken and the last that the window gave, for expect_screen's report.
+# flight_screen_check; the shot is $gq_work/NAME.xwd and the check's report $gq_work/NAME.screen. It
+# counts its shots in gq_shots and keeps in gq_last_shot when the window last gave one, for
+# expect_screen's report.
 screen_is() {
   local name=$1
   shift

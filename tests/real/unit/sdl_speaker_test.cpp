@@ -54,11 +54,10 @@ bool waitUntil(const SdlSpeaker& speaker, bool open, int ms) {
     return speaker.isOpen() == open;
 }
 
-// The tone in a capture: its first and last samples off the centre, and its rising edges.
+// The tone in a capture: its first and last samples off the centre.
 struct ToneFound {
     std::size_t first = 0;
     std::size_t last = 0;
-    int rising = 0;
     bool found = false;
 };
 
@@ -72,9 +71,6 @@ ToneFound findTone(const std::vector<uint16_t>& samples) {
             tone.first = std::min(tone.first, i);
             tone.last = i;
             tone.found = true;
-        }
-        if (i > 0 && samples[i - 1] < SquareWave::centre && samples[i] >= SquareWave::centre) {
-            ++tone.rising;
         }
     }
     return tone;
