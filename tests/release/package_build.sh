@@ -17,16 +17,20 @@ declare -A builder=()
 # the two are still compiled apart: a file that builds to different bytes each time is caught when it
 # changes, in the run that compiles it twice.
 builds="$GQ_BUILD_DIR/release-package-builds"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_MAXSIZE=1G)
-fi
+caches="$GQ_BUILD_DIR/release-package-ccache"
+cached=false
+command -v ccache >/dev/null && cached=true
 for build in check player; do
   option=()
   [ "$build" = check ] && option=(--check)
   rm -rf "${builds:?}/$build"
-  [ ${#launcher[@]} -eq 0 ] || CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" ccache --zero-stats >/dev/null
-  env "${launcher[@]}" CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" JOBS=${jobs[$build]} \
+  launcher=()
+  if $cached; then
+    launcher=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_MAXSIZE=1G
+              CCACHE_DIR="$caches/$build")
+    env "${launcher[@]}" ccache --zero-stats >/dev/null
+  fi
+  env "${launcher[@]}" JOBS=${jobs[$build]} \
     nice -n 10 bash "$GQ_SOURCE_DIR/tools/build-package.sh" "$builds/$build" "${option[@]}" \
     >"$scratch/$build.log" 2>&1 &
   builder[$build]=$!
@@ -40,10 +44,10 @@ for build in check player; do
   fi
 done
 [ "$failed" -eq 0 ] || finish
-if [ ${#launcher[@]} -ne 0 ]; then
+if $cached; then
   for build in check player; do
     echo "the $build build's compilations, from its cache:"
-    CCACHE_DIR="$GQ_BUILD_DIR/release-package-ccache/$build" ccache --show-stats | grep -E '^ +(Hits|Misses):'
+    CCACHE_DIR="$caches/$build" ccache --show-stats | grep -E '^ +(Hits|Misses):'
   done
 fi
 

@@ -87,7 +87,7 @@ bool FramePacing::keyTestShows(const WindowTiming& window, int64_t nowNs) const 
     // it waits for the next pause.
     const bool shownInLastPause = window.lastShownNs >= pauseStartNs_;
     return nowNs - pauseEndNs_ >= window.frameIntervalNs ||
-           (!shownInLastPause && nowNs - window.lastShownNs >= staleFrames * window.frameIntervalNs);
+           (!shownInLastPause && stale(window, nowNs));
 }
 
 PacingStep FramePacing::keyTestStep(const WindowTiming& window, int64_t nowNs) const {
